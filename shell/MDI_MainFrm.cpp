@@ -1,6 +1,7 @@
 #include "shell/MDI_MainFrm.h"
 
 #include "forms/ChildForm.h"
+#include "platform/widgets/ActiveWindow.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/Global_Vars.h"
@@ -97,6 +98,7 @@ MDI_MainFrm::MDI_MainFrm()
     CreateToolBar();   // first in the Tab chain: the tool bar, the side bar, then the form
     CreateSideBar();
     InstallMainWindowHooks(this);
+    KeepKeyboardWindowActive();
 }
 
 MDI_MainFrm::~MDI_MainFrm()

@@ -11,18 +11,24 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QAbstractButton>
 #include <QFile>
+#include <QListView>
+#include <QWindow>
 
 #include <functional>
 
 namespace kvl::test {
 namespace {
 
+// How the window system takes the keyboard from a closing dialog.
+enum class Handback {
+    NoWindow,             // to no window at all, as a bare X server does
+    WhilePopupIsOpen,     // to the main window while the dialog's completer list is still open
+};
+
 // The scripted answers, each given from a real window that is active while it is up, as
-// the program's own dialogs are. Closing it makes no other window active: that is up to
-// the window manager, which may leave the keyboard with no window at all.
+// the program's own dialogs are.
 class WindowedDialogs : public Dialogs {
 public:
     explicit WindowedDialogs(Dialogs& answers) : answers_(answers) {}
@@ -49,28 +55,29 @@ public:
         return answers_.SaveFile(request);
     }
 
+    Handback handback = Handback::NoWindow;
+
 private:
-    static void ComeAndGo()
+    void ComeAndGo() const
     {
         QDialog box(QApplication::activeWindow());
         ShowActive(box);
+        if (handback == Handback::NoWindow) {
+            box.hide();
+            return;
+        }
+        auto* completions = new QListView(&box);
+        completions->setWindowFlags(Qt::Popup);
+        completions->show();
         box.hide();
+        MainFrm().windowHandle()->requestActivate();
+        EventsUntil([] { return QGuiApplication::focusWindow() == MainFrm().windowHandle(); });
     }
 
     Dialogs& answers_;
 };
 
-// Handles events until the window is the active one; false when it never becomes so.
-bool BecomesActive(QWidget& window)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != &window && waited.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return QApplication::activeWindow() == &window;
-}
-
-class OpenFocusTest : public MainFrmTest {
+class OpenFocusTest : public MainFrmTest, public ::testing::WithParamInterface<Handback> {
 protected:
     void SetUp() override
     {
@@ -79,6 +86,7 @@ protected:
         ASSERT_TRUE(ShowActive(MainFrm()));
         ASSERT_TRUE(Focused());
         firstBox_ = Focused()->accessibleName();
+        windowed_.handback = GetParam();
         InstallDialogs(&windowed_);
     }
     QString CopyOfSample(const QString& name)
@@ -98,7 +106,7 @@ protected:
     WindowedDialogs windowed_{dialogs};
 };
 
-TEST_F(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
+TEST_P(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> roads{
         {"another log",
@@ -143,7 +151,7 @@ TEST_F(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
         MainFrm().SmartBar->Button("Personal")->setFocus();   // where the keys were before the command
         run();
         dialogs.VerifyAllUsed();
-        ASSERT_TRUE(BecomesActive(MainFrm()));
+        ASSERT_TRUE(EventsUntil([] { return QApplication::activeWindow() == &MainFrm(); }));
         QWidget* focused = Focused();
         ASSERT_TRUE(focused);
         EXPECT_EQ(gv.ActiveFormID, FormCode::Personal);
@@ -151,6 +159,11 @@ TEST_F(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
         EXPECT_EQ(focused->accessibleName(), firstBox_);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Handbacks, OpenFocusTest, ::testing::Values(Handback::NoWindow, Handback::WhilePopupIsOpen),
+                         [](const ::testing::TestParamInfo<Handback>& handback) {
+                             return handback.param == Handback::NoWindow ? "ToNoWindow" : "WhilePopupIsOpen";
+                         });
 
 } // namespace
 } // namespace kvl::test

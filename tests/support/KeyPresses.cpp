@@ -10,15 +10,20 @@
 
 namespace kvl::test {
 
+bool EventsUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
 bool ShowActive(QWidget& window)
 {
     window.show();
     window.activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (QApplication::activeWindow() != &window && waited.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return QApplication::activeWindow() == &window;
+    return EventsUntil([&window] { return QApplication::activeWindow() == &window; });
 }
 
 QWidget* Focused()

@@ -6,10 +6,14 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
 class QWidget;
 
 namespace kvl::test {
 
+// Handles events until the condition holds, for at most two seconds; whether it holds.
+bool EventsUntil(const std::function<bool()>& done);
 // Shows the window and makes it the active one (the focus lives there); false when it
 // never became active.
 bool ShowActive(QWidget& window);
