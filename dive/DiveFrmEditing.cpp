@@ -16,6 +16,7 @@
 #include "site_gear/SiteFormWrites.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <optional>
@@ -387,10 +388,17 @@ void DiveFrm::Update_DataType() { gv.CurrentDive.DATATYPE = EditedDataType(gv.Cu
 bool DiveFrm::CommitPendingEdit()
 {
     refused_ = false;
-    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+    // The box with the keys gives them up so that its edit is finished, and takes them back
+    // after: saving what was typed is no reason for the keys to go nowhere.
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
         focused->clearFocus();
+    else
+        focused = nullptr;
     for (const PendingCommit& pending : std::exchange(pendingCommits_, {}))
         pending.commit();
+    if (focused && !QApplication::focusWidget() && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
     if (std::exchange(refused_, false))
         commitRefused_ = true;   // kept for the change check that follows the command
     return !commitRefused_;

@@ -332,6 +332,7 @@ TEST_F(KeyboardTest, TheRecordsCatalogButtonsAreAnnouncedWithTheirOwnName)
 
 // Units of Measure and Time Format turned by the arrow keys: the record is shown again in
 // the new units, and the focus stays on the list turned, so that the next key turns it on.
+// An edit in hand is saved first, which takes the focus off the list for a moment.
 TEST_F(KeyboardTest, TheRecordsUnitListsKeepTheFocusThroughTheArrowKeys)
 {
     AddDives(1);
@@ -346,19 +347,31 @@ TEST_F(KeyboardTest, TheRecordsUnitListsKeepTheFocusThroughTheArrowKeys)
                 return box;
         return nullptr;
     };
-    for (const auto& [key, flag] : {std::pair{"Units", &gv.UnitSystem}, std::pair{"Time", &gv.UnitTime}}) {
-        SCOPED_TRACE(key);
-        ASSERT_TRUE(shownBox(key));
-        shownBox(key)->setFocus();
-        const Qt::Key there = shownBox(key)->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up;
-        for (Qt::Key arrow : {there, there == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down}) {
-            const quint8 before = *flag;
-            const QString shown = grid.ValueText(key);
-            Key(arrow);
-            EXPECT_NE(*flag, before) << "the record is shown in the other units";
-            EXPECT_NE(grid.ValueText(key), shown);
+    const std::pair<QString, quint8*> lists[] = {{"Units", &gv.UnitSystem}, {"Time", &gv.UnitTime}};
+    for (const bool editInHand : {false, true}) {
+        for (const auto& [key, flag] : lists) {
+            SCOPED_TRACE(qPrintable(key));
+            SCOPED_TRACE(editInHand ? "with an edit in hand" : "as loaded");
+            const QString memo = "Kelp " + key;
+            if (editInHand) {
+                DiveFrm::Instance().MemoTxt().setFocus();
+                TypeText(memo);
+            }
             ASSERT_TRUE(shownBox(key));
-            EXPECT_EQ(Focused(), shownBox(key));
+            shownBox(key)->setFocus();
+            const Qt::Key there = shownBox(key)->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up;
+            for (Qt::Key arrow : {there, there == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down}) {
+                const quint8 before = *flag;
+                const QString shown = grid.ValueText(key);
+                Key(arrow);
+                EXPECT_NE(*flag, before) << "the record is shown in the other units";
+                EXPECT_NE(grid.ValueText(key), shown);
+                ASSERT_TRUE(shownBox(key));
+                EXPECT_EQ(Focused(), shownBox(key));
+            }
+            if (editInHand) {
+                EXPECT_TRUE(Stored(IdOf(1), "MEMO").ToString().contains(memo));
+            }
         }
     }
 }
