@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -388,10 +389,13 @@ void DiveFrm::Update_DataType() { gv.CurrentDive.DATATYPE = EditedDataType(gv.Cu
 bool DiveFrm::CommitPendingEdit()
 {
     refused_ = false;
-    // The box with the keys gives them up so that its edit is finished, and takes them back
-    // after: saving what was typed is no reason for the keys to go nowhere.
+    // A box with the keys and an edit in hand gives them up so that its edit is finished,
+    // and takes them back after: saving what was typed is no reason for the keys to go
+    // nowhere. Any other box keeps them, so a screen reader is not told of it again.
     QPointer<QWidget> focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused))
+    const bool focusedHoldsAnEdit = std::ranges::any_of(
+        pendingCommits_, [&focused](const PendingCommit& pending) { return pending.box == focused; });
+    if (focused && focusedHoldsAnEdit && isAncestorOf(focused))
         focused->clearFocus();
     else
         focused = nullptr;

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -170,8 +171,10 @@ void PropertyGrid::PlaceBox(QTreeWidgetItem* item, QWidget* box)
     setItemWidget(item, 1, box);
     if (!focusedKey_.isEmpty() && item->data(0, KeyRole).toString() == focusedKey_) {
         focusedKey_.clear();
-        if (hasFocus())
+        if (KeysWithTheGoneBox())
             box->setFocus(Qt::OtherFocusReason);
+        if (goneBox_)
+            goneBox_->hide();   // no longer has the keys: it goes from the screen at once
     }
     // A box made now would join the Tab chain at the window's end: the grid's boxes
     // follow the grid, in row order, and the box after the grid follows them.
@@ -190,6 +193,19 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event)
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isReadOnly())   // a locked box changes nothing
             emit KeyDown(box->objectName());
     return QTreeWidget::eventFilter(watched, event);
+}
+
+// The row of a box that takes the keys becomes the current one. Qt tells a screen reader
+// of the new current row as the focus even when the grid does not have it: the reader
+// would announce the row before the box. The row is told only while the grid has the keys.
+void PropertyGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (hasFocus()) {
+        QTreeWidget::currentChanged(current, previous);
+        return;
+    }
+    QAbstractItemView::currentChanged(current, previous);   // scrolls the row into view
+    viewport()->update();
 }
 
 QTreeWidgetItem* PropertyGrid::RowOfFocusedBox() const
@@ -212,17 +228,39 @@ void PropertyGrid::Remove(const QString& key)
         return;
     if (item == lastGroup_)
         lastGroup_ = nullptr;
-    // The box goes with its row (a group's rows go with it); the focus would jump on to
-    // the next box of the form.
-    const QTreeWidgetItem* focusedRow = RowOfFocusedBox();
+    // The box goes with its row (a group's rows go with it), and the focus would jump on to
+    // the next box of the form, announced to a screen reader on the way. The box with the
+    // keys is taken out of its row instead and keeps them until the row's new box takes
+    // them back; it goes once the events in hand are handled.
+    QTreeWidgetItem* focusedRow = RowOfFocusedBox();
     for (const QTreeWidgetItem* row = focusedRow; row; row = row->parent()) {
         if (row == item) {
             focusedKey_ = focusedRow->data(0, KeyRole).toString();
-            setFocus(Qt::OtherFocusReason);
+            goneBox_ = itemWidget(focusedRow, 1);
+            QTimer::singleShot(0, this, &PropertyGrid::HoldFocusOfAGoneRow);
+            removeItemWidget(focusedRow, 1);
             break;
         }
     }
     delete item;
+}
+
+bool PropertyGrid::KeysWithTheGoneBox() const
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return !focused || (goneBox_ && focused == goneBox_);
+}
+
+// The row whose box had the keys did not come again: the grid keeps them.
+void PropertyGrid::HoldFocusOfAGoneRow()
+{
+    const bool rowCameAgain = focusedKey_.isEmpty();
+    focusedKey_.clear();
+    if (!rowCameAgain && KeysWithTheGoneBox() && isVisible())
+        setFocus(Qt::OtherFocusReason);
+    if (goneBox_)
+        goneBox_->hide();
+    goneBox_ = nullptr;
 }
 
 void PropertyGrid::RemoveAll()

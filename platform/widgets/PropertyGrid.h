@@ -9,6 +9,7 @@
 // step in from its header; KeyDown(key) reports a key pressed in a text row's box.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
@@ -64,19 +65,24 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     QTreeWidgetItem* Item(const QString& key) const;
     QTreeWidgetItem* RowOfFocusedBox() const;   // nullptr when no box of the grid has the focus
+    bool KeysWithTheGoneBox() const;   // nothing has the keys, or the box of a removed row
+    void HoldFocusOfAGoneRow();
     void FitColumns();
     void AddTextBox(QTreeWidgetItem* item, const QString& key, const QString& caption);
     // Puts the box in the row's value column and in the Tab chain right after the grid.
     void PlaceBox(QTreeWidgetItem* item, QWidget* box);
     QTreeWidgetItem* lastGroup_ = nullptr;
     QString lastHeader_;   // the caption of the last header row, which the text rows after it stand under
-    // The row whose box had the focus when the row went: the grid holds the focus until
-    // the row comes again (a grid filled anew) and its new box takes it back.
+    // The row whose box had the focus when the row went, and that box, out of the grid: it
+    // keeps the focus until the row comes again (a grid filled anew) and its new box takes
+    // it back.
     QString focusedKey_;
+    QPointer<QWidget> goneBox_;
 };
 
 } // namespace kvl

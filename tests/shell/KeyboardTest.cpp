@@ -332,7 +332,8 @@ TEST_F(KeyboardTest, TheRecordsCatalogButtonsAreAnnouncedWithTheirOwnName)
 
 // Units of Measure and Time Format turned by the arrow keys: the record is shown again in
 // the new units, and the focus stays on the list turned, so that the next key turns it on.
-// An edit in hand is saved first, which takes the focus off the list for a moment.
+// An edit in hand is saved first. A screen reader hears the list once, with its new entry,
+// and nothing on the way (neither the grid nor the list before it is shown anew).
 TEST_F(KeyboardTest, TheRecordsUnitListsKeepTheFocusThroughTheArrowKeys)
 {
     AddDives(1);
@@ -363,11 +364,13 @@ TEST_F(KeyboardTest, TheRecordsUnitListsKeepTheFocusThroughTheArrowKeys)
             for (Qt::Key arrow : {there, there == Qt::Key_Down ? Qt::Key_Up : Qt::Key_Down}) {
                 const quint8 before = *flag;
                 const QString shown = grid.ValueText(key);
+                FocusAnnouncements announcements;
                 Key(arrow);
                 EXPECT_NE(*flag, before) << "the record is shown in the other units";
                 EXPECT_NE(grid.ValueText(key), shown);
                 ASSERT_TRUE(shownBox(key));
                 EXPECT_EQ(Focused(), shownBox(key));
+                EXPECT_EQ(announcements.Take(), QStringList{Name(shownBox(key))});
             }
             if (editInHand) {
                 EXPECT_TRUE(Stored(IdOf(1), "MEMO").ToString().contains(memo));

@@ -187,6 +187,46 @@ TEST_F(FieldWidgetsTest, APickInTheDropDownMayRebuildTheGrid)
     EXPECT_EQ(grid.Keys(), QStringList{"Time"});
 }
 
+// A grid filled anew while one of its lists has the keys: they go straight from the old
+// box to the list's new box, never to nothing or to the grid on the way (a screen reader
+// announces each of those); a list that does not come again leaves them with the grid,
+// not with the box after it.
+TEST_F(FieldWidgetsTest, AGridFilledAnewGivesTheKeysStraightBackToTheListThatHadThem)
+{
+    for (const bool listComesAgain : {true, false}) {
+        SCOPED_TRACE(listComesAgain ? "the list comes again" : "the list is gone");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new PropertyGrid;
+        layout->addWidget(grid);
+        layout->addWidget(new QLineEdit);
+        const auto fill = [grid](const QStringList& keys) {
+            grid->RemoveAll();
+            for (const QString& key : keys)
+                grid->Add(key, key + '\t', PropertyGrid::Choice);
+        };
+        fill({"Units", "Time"});
+        ASSERT_TRUE(ShowActive(window));
+        QWidget* const oldBox = grid->findChild<QComboBox*>(QStringLiteral("Time"));
+        oldBox->setFocus();
+        ASSERT_TRUE(EventsUntil([oldBox] { return Focused() == oldBox; }));
+
+        std::vector<std::pair<QWidget*, QWidget*>> moves;
+        const QMetaObject::Connection watching = QObject::connect(
+            qApp, &QApplication::focusChanged, [&moves](QWidget* from, QWidget* to) { moves.emplace_back(from, to); });
+        fill(listComesAgain ? QStringList{"Units", "Time"} : QStringList{"Units"});
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QObject::disconnect(watching);
+
+        QWidget* const expected = listComesAgain ? grid->findChild<QComboBox*>(QStringLiteral("Time"))
+                                                 : static_cast<QWidget*>(grid);
+        EXPECT_EQ(Focused(), expected);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0], std::make_pair(oldBox, expected));
+    }
+}
+
 // Drags `dropped` onto the box at `at` as a move: whether the box took the entering drag
 // and the drop (an accepted move takes the text from where it came).
 std::pair<bool, bool> DropOnto(QLineEdit& box, const QString& dropped, QPoint at)
