@@ -395,7 +395,7 @@ bool DiveFrm::CommitPendingEdit()
     QPointer<QWidget> focused = QApplication::focusWidget();
     const bool focusedHoldsAnEdit = std::ranges::any_of(
         pendingCommits_, [&focused](const PendingCommit& pending) { return pending.box == focused; });
-    if (focused && focusedHoldsAnEdit && isAncestorOf(focused))
+    if (focused && focusedHoldsAnEdit)
         focused->clearFocus();
     else
         focused = nullptr;
