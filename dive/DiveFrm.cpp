@@ -523,7 +523,7 @@ void DiveFrm::DIVE_InitDiveInfo()
     MemoTxt().SetText(QString());
     RunLogged(kvlUi(), "loading the dive", LoadCurrentDive);
     loadedDiveId_ = gv.rsDiveData->Field(QStringLiteral("DIVEID")).ToLong();
-    gv.CurrentDiveID = static_cast<qint32>(loadedDiveId_);
+    gv.CurrentDiveID = loadedDiveId_;
     ShowDataType();
     LoadSettings(loadedDiveId_);
     RunLogged(kvlUi(), "taking the dive's units", UpdateUnitFlags);

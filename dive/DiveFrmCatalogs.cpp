@@ -54,7 +54,7 @@ void DiveFrm::InitCatalogInfo(const CatalogSide& side)
     combo.SetText(QString());   // the dive names an entry that is no longer listed
 }
 
-qint64 DiveFrm::ListedId(const CatalogSide& side) const
+RowId DiveFrm::ListedId(const CatalogSide& side) const
 {
     return RoundHalfEven(Val(ComboOf(side).Column(side.idColumn)));
 }
@@ -79,7 +79,7 @@ void DiveFrm::Catalog_RowChange(const CatalogSide& side)
 
 void DiveFrm::Catalog_Select(const CatalogSide& side)
 {
-    const qint64 id = ListedId(side);
+    const RowId id = ListedId(side);
     gv.CurrentDive.*side.member = db::Value(id);
     if (id <= 0)
         return;
@@ -110,7 +110,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
     }
     if (answer.isEmpty())
         return;
-    qint64 id = 0;
+    RowId id = 0;
     try {
         id = FindCatalogName(side, answer);
         if (id == 0) {
@@ -132,7 +132,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
 void DiveFrm::DeleteCatalogName(const CatalogSide& side)
 {
     DataCombo& combo = ComboOf(side);
-    const qint64 id = ListedId(side);
+    const RowId id = ListedId(side);
     const QString name = combo.Text();
     if (name.isEmpty())
         return;
@@ -153,7 +153,7 @@ void DiveFrm::DeleteCatalogName(const CatalogSide& side)
 
 // ---------------------------------------------------------------- settings stored with the dive
 
-void DiveFrm::LoadSettings(qint64 id)
+void DiveFrm::LoadSettings(RowId id)
 {
     PropertyGrid& grid = Properties();
     grid.RemoveAll();

@@ -86,7 +86,7 @@ void DivesListingFrm::Grid_Click(int row)
     if (!item)
         return;
     hide();
-    PickDive(static_cast<qint32>(item->data(Qt::UserRole).toLongLong()));
+    PickDive(item->data(Qt::UserRole).toLongLong());
 }
 
 } // namespace kvl

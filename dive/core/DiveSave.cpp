@@ -6,14 +6,14 @@ namespace kvl {
 
 namespace {
 
-std::unique_ptr<db::Recordset> DiveRow(qint64 diveId)
+std::unique_ptr<db::Recordset> DiveRow(RowId diveId)
 {
     return gv.DB->OpenRecordset(QStringLiteral("Select * from DIVEDATA where DIVEID = ? ;"), {db::Value(diveId)});
 }
 
 } // namespace
 
-bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive)
+bool WriteDiveRecord(RowId diveId, const DiveDataRec& dive)
 {
     auto row = DiveRow(diveId);
     if (row->EOF())
@@ -26,7 +26,7 @@ bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive)
     return true;
 }
 
-bool DiveRecordDiffers(qint64 diveId, const DiveDataRec& dive)
+bool DiveRecordDiffers(RowId diveId, const DiveDataRec& dive)
 {
     auto row = DiveRow(diveId);
     if (row->EOF())

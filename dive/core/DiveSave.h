@@ -11,9 +11,9 @@ namespace kvl {
 // MODELID and MODELSERNO are written only for a dive entered by hand (DATATYPE 0);
 // MINIMUM takes the value of TEMP. Returns false when the dive has no row.
 // Database failures throw db::DbError.
-bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive);
+bool WriteDiveRecord(RowId diveId, const DiveDataRec& dive);
 // Whether any column WriteDiveRecord would write (MINIMUM aside) differs from the row's value.
 // Numbers compare as numbers, texts as texts, Null only equals Null.
-bool DiveRecordDiffers(qint64 diveId, const DiveDataRec& dive);
+bool DiveRecordDiffers(RowId diveId, const DiveDataRec& dive);
 
 } // namespace kvl
