@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kvl::test {
 namespace {
