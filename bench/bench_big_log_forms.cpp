@@ -1,8 +1,8 @@
 // The forms a diver opens first, shown offscreen on logs of 5,000 and 50,000 dives (200
 // samples each, companions, and a location and a dive site of its own in the catalogs):
-// the first showing of the dive record
-// after start-up, the dives listing dropped down under the tool bar, and a step onto a
-// dive picked in the listing with the dive record open. Each is timed to its first paint.
+// the first showing of the dive record after start-up, the dives listing dropped down
+// under the tool bar, and a step onto a dive picked in the listing with the dive record
+// open. Each is timed to its first paint.
 // Goals: under 0.5 s at 5,000 dives, under 1 s at 50,000, and 50,000 within twice 5,000.
 // A short run (KVL_BENCH_SHORT=1) uses logs of 500 and 5,000 dives with few samples.
 
