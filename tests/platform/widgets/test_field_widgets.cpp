@@ -113,6 +113,27 @@ TEST_F(FieldWidgetsTest, TabGoesThroughTheGridsBoxesBeforeLeavingIt)
     }
 }
 
+// Up and Down in a row's box stay in the box (as in any one-line box): the grid does not
+// move on behind it, so the next Tab goes on to the next row.
+TEST_F(FieldWidgetsTest, ArrowsUpAndDownStayInARowsBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new PropertyGrid;
+    layout->addWidget(grid);
+    for (const QString key : {"Name", "Street", "City"})
+        grid->Add(key, key + ':', PropertyGrid::Text);
+    window.resize(400, 300);
+    ASSERT_TRUE(ShowActive(window));
+    grid->ValueBox(QStringLiteral("Name"))->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(key);
+        EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Name")));
+    }
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Street")));
+}
+
 TEST_F(FieldWidgetsTest, PropertyGridRowsByKey)
 {
     PropertyGrid grid;

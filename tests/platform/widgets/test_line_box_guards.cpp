@@ -5,6 +5,7 @@
 #include "platform/widgets/MaskedEdit.h"
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -14,8 +15,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace kvl::test {
 namespace {
@@ -210,6 +218,188 @@ TEST_F(LineBoxGuardsTest, AReaderSeesTheBoxAsItIs)
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
     box.setReadOnly(true);
     EXPECT_TRUE(reader->state().readOnly);
+}
+
+// Ends the test program when the questions it guards have not been answered in time: a
+// question that loops for ever would otherwise hold the run until the harness kills it.
+class Watchdog {
+public:
+    explicit Watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return finished_; })) {
+                  std::fprintf(stderr, "no answer: %s\n", what);
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+const QAccessible::TextBoundaryType kBoundaries[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
+                                                     QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                                     QAccessible::LineBoundary,     QAccessible::NoBoundary};
+
+struct Question {
+    const char* name;
+    QString (QAccessibleTextInterface::*ask)(int, QAccessible::TextBoundaryType, int*, int*) const;
+};
+const Question kQuestions[] = {{"before", &QAccessibleTextInterface::textBeforeOffset},
+                               {"at", &QAccessibleTextInterface::textAtOffset},
+                               {"after", &QAccessibleTextInterface::textAfterOffset}};
+
+// A reader may ask for the text around any offset of the box, the end included, by any
+// boundary: every answer comes, lies inside the text and is the text between its ends.
+TEST_F(LineBoxGuardsTest, EveryTextQuestionIsAnsweredInsideTheText)
+{
+    struct Case {
+        const char* text;
+        QLineEdit::EchoMode echo;
+        const char* read;  // what a reader is given for the text
+    };
+    const Case cases[] = {
+        {"Sample Diver", QLineEdit::Normal, "Sample Diver"},
+        {"3000", QLineEdit::Normal, "3000"},
+        {"1", QLineEdit::Normal, "1"},
+        {"", QLineEdit::Normal, ""},
+        {"Dive one. Dive two.", QLineEdit::Normal, "Dive one. Dive two."},
+        {"abc", QLineEdit::Password, "***"},
+    };
+    const Watchdog dog("a text question of a line box");
+    for (const Case& c : cases) {
+        EditBox box;
+        box.setText(QString::fromUtf8(c.text));
+        box.setEchoMode(c.echo);
+        const QString read = QString::fromUtf8(c.read);
+        const int size = int(read.size());
+        const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
+        for (int offset = 0; offset <= size; ++offset) {
+            for (QAccessible::TextBoundaryType boundary : kBoundaries) {
+                for (const Question& question : kQuestions) {
+                    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << question.name << ' ' << offset
+                                                    << " by boundary " << int(boundary));
+                    int start = -2, end = -2;
+                    const QString piece = (text->*question.ask)(offset, boundary, &start, &end);
+                    ASSERT_TRUE(0 <= start && start <= end && end <= size) << start << "-" << end;
+                    EXPECT_EQ(piece, read.mid(start, end - start));
+                }
+            }
+            int start = -2, end = -2;
+            EXPECT_EQ(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), read) << offset;
+            if (offset < size) {
+                EXPECT_EQ(text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end), read.mid(offset, 1));
+                EXPECT_EQ(start, offset);
+            }
+        }
+    }
+}
+
+// Words run to the start of the next one; before and after are the neighbours of the
+// piece at the offset, and nothing lies past either end of the text.
+TEST_F(LineBoxGuardsTest, PiecesBeforeAndAfterAreTheNeighboursOfThePieceAtTheOffset)
+{
+    struct Case {
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        int question;  // index into kQuestions
+        const char* piece;
+        int start;
+    };
+    const Case cases[] = {
+        {0, QAccessible::WordBoundary, 1, "Sample ", 0},    {3, QAccessible::WordBoundary, 2, "Diver", 7},
+        {12, QAccessible::WordBoundary, 1, "Diver", 7},     {12, QAccessible::WordBoundary, 0, "Sample ", 0},
+        {12, QAccessible::WordBoundary, 2, "", 12},         {0, QAccessible::WordBoundary, 0, "", 0},
+        {12, QAccessible::CharBoundary, 1, "", 12},         {12, QAccessible::CharBoundary, 0, "r", 11},
+        {5, QAccessible::CharBoundary, 2, " ", 6},          {12, QAccessible::LineBoundary, 0, "", 0},
+        {4, QAccessible::LineBoundary, 2, "", 12},
+    };
+    EditBox box;
+    box.setText(QStringLiteral("Sample Diver"));
+    const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
+    for (const Case& c : cases) {
+        const Question& question = kQuestions[c.question];
+        SCOPED_TRACE(testing::Message() << question.name << ' ' << c.offset << " by boundary " << int(c.boundary));
+        int start = -2, end = -2;
+        EXPECT_EQ((text->*question.ask)(c.offset, c.boundary, &start, &end), QString::fromUtf8(c.piece));
+        EXPECT_EQ(start, c.start);
+    }
+}
+
+// A reader builds the spoken value from the attribute runs: one run covers the whole
+// text at every offset, so the value is said whole.
+TEST_F(LineBoxGuardsTest, OneAttributeRunCoversTheWholeText)
+{
+    for (const char* value : {"3000", "10:07", "1", ""}) {
+        EditBox box;
+        box.setText(QString::fromUtf8(value));
+        const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
+        const int size = int(box.text().size());
+        for (int offset = 0; offset <= size; ++offset) {
+            int start = -2, end = -2;
+            text->attributes(offset, &start, &end);
+            EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, size)) << value << " at " << offset;
+        }
+    }
+}
+
+// A box that sets its caret or selects its text as it takes the focus tells a reader its
+// focus first, and those moves not at all, by every road in and for every kind of box.
+TEST_F(LineBoxGuardsTest, ABoxTellsItsFocusBeforeAnyCaretOrSelection)
+{
+    const Qt::FocusReason reasons[] = {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::ShortcutFocusReason,
+                                       Qt::OtherFocusReason};
+    for (const BoxKind& kind : kKinds) {
+        for (Qt::FocusReason reason : reasons) {
+            for (bool selectsOnFocus : {false, true}) {
+                SCOPED_TRACE(testing::Message() << kind.name << " by focus reason " << int(reason)
+                                                << (selectsOnFocus ? ", selecting its text" : ""));
+                QWidget window;
+                auto* before = new EditBox(&window);
+                QLineEdit* box = kind.make(window);
+                box->setText(QStringLiteral("1007"));
+                box->setCursorPosition(2);
+                if (auto* edit = qobject_cast<EditBox*>(box); edit && selectsOnFocus)
+                    QObject::connect(edit, &EditBox::GotFocus, edit, &EditBox::SelectAll);
+                window.show();
+                QApplication::setActiveWindow(&window);
+                before->setFocus();
+                ReaderListening reader;
+                box->setFocus(reason);
+                QApplication::processEvents();
+                std::vector<QAccessible::Event> told;
+                for (const ToldEvent& event : reader.Told())
+                    if (event.object == box)
+                        told.push_back(event.type);
+                ASSERT_FALSE(told.empty());
+                EXPECT_EQ(told.front(), QAccessible::Focus);
+                EXPECT_EQ(std::count(told.begin(), told.end(), QAccessible::TextCaretMoved)
+                              + std::count(told.begin(), told.end(), QAccessible::TextSelectionChanged),
+                          0);
+                // Once the focus is told, the caret's moves are told again.
+                reader.Forget();
+                box->deselect();
+                box->setCursorPosition(box->cursorPosition() == 1 ? 0 : 1);
+                EXPECT_TRUE(std::any_of(reader.Told().begin(), reader.Told().end(), [&](const ToldEvent& event) {
+                    return event.object == box && event.type == QAccessible::TextCaretMoved;
+                }));
+            }
+        }
+    }
 }
 
 } // namespace
