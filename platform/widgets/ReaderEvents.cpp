@@ -83,11 +83,32 @@ void PassOn(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(&Tell);
 }
 
+// A widget shown or hidden with its form: a reader is told of the form through its focus.
+bool ComesOrGoes(QAccessible::Event type)
+{
+    return type == QAccessible::ObjectShow || type == QAccessible::ObjectHide
+           || type == QAccessible::LocationChanged;
+}
+
+// A box given the text it holds already (a form showing a value again) changes nothing.
+bool TextLeftAsItWas(const QAccessibleEvent& event)
+{
+    if (event.type() != QAccessible::TextUpdated)
+        return false;
+    const auto& update = static_cast<const QAccessibleTextUpdateEvent&>(event);
+    return update.textRemoved() == update.textInserted();
+}
+
 bool Held(const Gate& gate, const QAccessibleEvent& event)
 {
     const QAccessible::Event type = event.type();
     if (CaretOrSelection(type) && (Within(gate.taking, event.object()) || Within(gate.leaving, event.object())))
         return true;
+    if (TextLeftAsItWas(event))
+        return true;
+    if (ComesOrGoes(type))
+        return std::any_of(gate.filling.begin(), gate.filling.end(),
+                           [&](const QWidget* form) { return form != event.object() && Within(form, event.object()); });
     if (!ContentChange(type))
         return false;
     // Nothing a reader could be shown: a widget that is made, filled or refilled out of sight.

@@ -6,7 +6,8 @@
 // the selection with the box), nor the selection the box the focus leaves lets go of
 // ("unselected" before every name). And a form that fills its lists and boxes as it opens
 // would tell every entry and caret it sets, hundreds of them queued before the focus:
-// while a form fills, only the focus and the coming and going of widgets are told. A menu
+// while a form fills, only its focus and its own coming and going are told, not the
+// coming of each widget in it. A text set again to what it was is not told. A menu
 // opens with its first entry marked, so a reader says what it offers.
 
 #include <functional>

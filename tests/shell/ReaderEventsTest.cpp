@@ -57,10 +57,13 @@ TEST_F(ReaderEventsTest, AFormThatOpensTellsItsFocusAndNothingOfItsFilling)
             return event.type == QAccessible::Focus && event.object == focused;
         });
         ASSERT_NE(focus, told.end());
-        // Nothing of the form but its focus: no entry, value, caret or state it sets.
+        // Nothing of the form but its focus: no widget shown in it, no entry, value, caret or
+        // state it sets.
         for (const ToldEvent& event : told) {
             auto* widget = qobject_cast<QWidget*>(event.object);
-            const bool filling = ContentChange(event.type) && widget && widget != focused && form->isAncestorOf(widget);
+            const bool heard = ContentChange(event.type) || event.type == QAccessible::ObjectShow;
+            const bool filling = heard && widget && widget != focused && !qobject_cast<ChildForm*>(widget)
+                                 && form->isAncestorOf(widget);
             EXPECT_FALSE(filling) << "event 0x" << std::hex << int(event.type) << " of " << std::dec
                                   << qPrintable(widget->objectName() + " " + widget->metaObject()->className());
             EXPECT_FALSE(ContentChange(event.type) && widget == focused && &event < &*focus)

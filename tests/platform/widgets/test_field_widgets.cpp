@@ -8,6 +8,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -514,6 +515,15 @@ protected:
     QComboBox* list_ = nullptr;
     QStringList told_;
 };
+
+// A reader's questions of the entry, at every offset and boundary, are all answered
+// inside it (Qt's own answers can loop for ever), the attributes in one run.
+TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
+{
+    list_->setCurrentIndex(list_->count() - 1);
+    const Watchdog dog("a text question of a list");
+    ExpectEveryTextQuestionAnsweredInside(*Face().textInterface(), list_->currentText());
+}
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.

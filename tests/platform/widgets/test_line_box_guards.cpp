@@ -6,6 +6,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/ReaderListening.h"
+#include "tests/support/TextQuestions.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -16,14 +17,8 @@
 #include <QMimeData>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace kvl::test {
 namespace {
@@ -220,51 +215,9 @@ TEST_F(LineBoxGuardsTest, AReaderSeesTheBoxAsItIs)
     EXPECT_TRUE(reader->state().readOnly);
 }
 
-// Ends the test program when the questions it guards have not been answered in time: a
-// question that loops for ever would otherwise hold the run until the harness kills it.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what)
-        : thread_([this, what] {
-              std::unique_lock lock(mutex_);
-              if (!done_.wait_for(lock, std::chrono::seconds(60), [this] { return finished_; })) {
-                  std::fprintf(stderr, "no answer: %s\n", what);
-                  std::_Exit(1);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool finished_ = false;
-    std::thread thread_;
-};
-
-const QAccessible::TextBoundaryType kBoundaries[] = {QAccessible::CharBoundary,     QAccessible::WordBoundary,
-                                                     QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
-                                                     QAccessible::LineBoundary,     QAccessible::NoBoundary};
-
-struct Question {
-    const char* name;
-    QString (QAccessibleTextInterface::*ask)(int, QAccessible::TextBoundaryType, int*, int*) const;
-};
-const Question kQuestions[] = {{"before", &QAccessibleTextInterface::textBeforeOffset},
-                               {"at", &QAccessibleTextInterface::textAtOffset},
-                               {"after", &QAccessibleTextInterface::textAfterOffset}};
-
 // A reader may ask for the text around any offset of the box, the end included, by any
 // boundary: every answer comes, lies inside the text and is the text between its ends.
+// And it builds the spoken value from the attribute runs: one covers the whole text.
 TEST_F(LineBoxGuardsTest, EveryTextQuestionIsAnsweredInsideTheText)
 {
     struct Case {
@@ -275,6 +228,7 @@ TEST_F(LineBoxGuardsTest, EveryTextQuestionIsAnsweredInsideTheText)
     const Case cases[] = {
         {"Sample Diver", QLineEdit::Normal, "Sample Diver"},
         {"3000", QLineEdit::Normal, "3000"},
+        {"10:07", QLineEdit::Normal, "10:07"},
         {"1", QLineEdit::Normal, "1"},
         {"", QLineEdit::Normal, ""},
         {"Dive one. Dive two.", QLineEdit::Normal, "Dive one. Dive two."},
@@ -282,30 +236,12 @@ TEST_F(LineBoxGuardsTest, EveryTextQuestionIsAnsweredInsideTheText)
     };
     const Watchdog dog("a text question of a line box");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         EditBox box;
         box.setText(QString::fromUtf8(c.text));
         box.setEchoMode(c.echo);
-        const QString read = QString::fromUtf8(c.read);
-        const int size = int(read.size());
-        const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
-        for (int offset = 0; offset <= size; ++offset) {
-            for (QAccessible::TextBoundaryType boundary : kBoundaries) {
-                for (const Question& question : kQuestions) {
-                    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" " << question.name << ' ' << offset
-                                                    << " by boundary " << int(boundary));
-                    int start = -2, end = -2;
-                    const QString piece = (text->*question.ask)(offset, boundary, &start, &end);
-                    ASSERT_TRUE(0 <= start && start <= end && end <= size) << start << "-" << end;
-                    EXPECT_EQ(piece, read.mid(start, end - start));
-                }
-            }
-            int start = -2, end = -2;
-            EXPECT_EQ(text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end), read) << offset;
-            if (offset < size) {
-                EXPECT_EQ(text->textAtOffset(offset, QAccessible::CharBoundary, &start, &end), read.mid(offset, 1));
-                EXPECT_EQ(start, offset);
-            }
-        }
+        ExpectEveryTextQuestionAnsweredInside(*QAccessible::queryAccessibleInterface(&box)->textInterface(),
+                                             QString::fromUtf8(c.read));
     }
 }
 
@@ -316,7 +252,7 @@ TEST_F(LineBoxGuardsTest, PiecesBeforeAndAfterAreTheNeighboursOfThePieceAtTheOff
     struct Case {
         int offset;
         QAccessible::TextBoundaryType boundary;
-        int question;  // index into kQuestions
+        int question;  // index into kTextQuestions
         const char* piece;
         int start;
     };
@@ -332,28 +268,11 @@ TEST_F(LineBoxGuardsTest, PiecesBeforeAndAfterAreTheNeighboursOfThePieceAtTheOff
     box.setText(QStringLiteral("Sample Diver"));
     const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
     for (const Case& c : cases) {
-        const Question& question = kQuestions[c.question];
+        const TextQuestion& question = kTextQuestions[c.question];
         SCOPED_TRACE(testing::Message() << question.name << ' ' << c.offset << " by boundary " << int(c.boundary));
         int start = -2, end = -2;
         EXPECT_EQ((text->*question.ask)(c.offset, c.boundary, &start, &end), QString::fromUtf8(c.piece));
         EXPECT_EQ(start, c.start);
-    }
-}
-
-// A reader builds the spoken value from the attribute runs: one run covers the whole
-// text at every offset, so the value is said whole.
-TEST_F(LineBoxGuardsTest, OneAttributeRunCoversTheWholeText)
-{
-    for (const char* value : {"3000", "10:07", "1", ""}) {
-        EditBox box;
-        box.setText(QString::fromUtf8(value));
-        const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
-        const int size = int(box.text().size());
-        for (int offset = 0; offset <= size; ++offset) {
-            int start = -2, end = -2;
-            text->attributes(offset, &start, &end);
-            EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, size)) << value << " at " << offset;
-        }
     }
 }
 
