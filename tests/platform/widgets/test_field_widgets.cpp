@@ -8,6 +8,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -111,6 +112,27 @@ TEST_F(FieldWidgetsTest, TabGoesThroughTheGridsBoxesBeforeLeavingIt)
             EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->objectName().toStdString() : "nothing");
         }
     }
+}
+
+// Up and Down in a row's box stay in the box (as in any one-line box): the grid does not
+// move on behind it, so the next Tab goes on to the next row.
+TEST_F(FieldWidgetsTest, ArrowsUpAndDownStayInARowsBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new PropertyGrid;
+    layout->addWidget(grid);
+    for (const QString key : {"Name", "Street", "City"})
+        grid->Add(key, key + ':', PropertyGrid::Text);
+    window.resize(400, 300);
+    ASSERT_TRUE(ShowActive(window));
+    grid->ValueBox(QStringLiteral("Name"))->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(key);
+        EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Name")));
+    }
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Street")));
 }
 
 TEST_F(FieldWidgetsTest, PropertyGridRowsByKey)
@@ -493,6 +515,15 @@ protected:
     QComboBox* list_ = nullptr;
     QStringList told_;
 };
+
+// A reader's questions of the entry, at every offset and boundary, are all answered
+// inside it (Qt's own answers can loop for ever), the attributes in one run.
+TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
+{
+    list_->setCurrentIndex(list_->count() - 1);
+    const Watchdog dog("a text question of a list");
+    ExpectEveryTextQuestionAnsweredInside(*Face().textInterface(), list_->currentText());
+}
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
