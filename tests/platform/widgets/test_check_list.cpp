@@ -1,6 +1,8 @@
 // The check list: keyed items of every kind, their states, and the events that the
 // user's clicks, picks and typing raise (and that code changes do not).
 #include "platform/widgets/CheckList.h"
+#include "platform/widgets/ReaderEvents.h"
+#include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
 
 #include <QAccessible>
@@ -198,6 +200,35 @@ TEST_F(CheckListTest, CheckItemsReadAsCheckBoxesTickedOrNot)
     EXPECT_TRUE(list.Items("Buddy").Ticked());
     EXPECT_TRUE(buddy->state().checked);
     EXPECT_EQ(events, QStringList{"click Buddy"});
+}
+
+// A reader hears the current line as the list takes the keys, with its tick, and each
+// tick or untick by Space with the line's new state.
+TEST_F(CheckListTest, AReaderIsToldTheLineEnteredAndEachTickWithItsNewState)
+{
+    QStringList told;
+    ListenToReaderEvents([&told](QAccessibleEvent& event) {
+        QAccessibleInterface* line = event.accessibleInterface();
+        const QString tick = line->state().checked ? " checked" : " not checked";
+        if (event.type() == QAccessible::Focus && event.child() >= 0)
+            told << "focus " + line->text(QAccessible::Name) + tick;
+        else if (event.type() == QAccessible::StateChanged &&
+                 static_cast<QAccessibleStateChangeEvent&>(event).changedStates().checked)
+            told << "tick " + line->text(QAccessible::Name) + tick;
+    });
+    QAccessible::queryAccessibleInterface(&list);   // a reader has the list in view
+    ASSERT_TRUE(test::ShowActive(list));
+    list.setCurrentItem(Row("DiveMode"));
+    list.clearFocus();
+    told.clear();
+    list.setFocus();
+    test::EventsUntil([&told] { return !told.isEmpty(); });
+    EXPECT_EQ(told, QStringList{"focus Dive mode not checked"});
+    told.clear();
+    test::PressKey(Qt::Key_Space);
+    test::PressKey(Qt::Key_Space);
+    EXPECT_EQ(told, (QStringList{"tick Dive mode checked", "tick Dive mode not checked"}));
+    ListenToReaderEvents({});
 }
 
 TEST_F(CheckListTest, CodeChangesRaiseNothingAndShowInTheList)

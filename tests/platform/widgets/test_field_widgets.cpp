@@ -6,6 +6,7 @@
 #include "platform/widgets/MaskedEdit.h"
 #include "platform/widgets/PickList.h"
 #include "platform/widgets/PropertyGrid.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/Wheel.h"
@@ -468,16 +469,20 @@ protected:
         ASSERT_TRUE(ShowActive(*window_));
         list_->setCurrentIndex(0);
         QApplication::processEvents();
-        ListenToListEvents([this](QAccessibleEvent& event) {
+        ListenToReaderEvents([this](QAccessibleEvent& event) {
             if (event.object() == list_ && event.type() == QAccessible::TextUpdated) {
                 const auto& update = static_cast<QAccessibleTextUpdateEvent&>(event);
                 told_ << update.textRemoved() + " > " + update.textInserted();
+            } else if (event.object() == list_ && event.type() == QAccessible::Focus && event.child() >= 0) {
+                QAccessibleInterface* entry = event.accessibleInterface();
+                told_ << QString(entry->role() == QAccessible::ListItem ? "focus entry " : "focus ") +
+                             entry->text(QAccessible::Name) + (entry->state().selected ? " selected" : "");
             }
         });
     }
     void TearDown() override
     {
-        ListenToListEvents({});
+        ListenToReaderEvents({});
         window_.reset();
         KvlTest::TearDown();
     }
@@ -496,6 +501,8 @@ protected:
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
+// A change by the keys is told once: a closed list moves the reader's focus to its new
+// entry, as a native list does; a list with a text box is told by its box alone.
 TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
 {
     const QString name = Face().text(QAccessible::Name);
@@ -511,13 +518,15 @@ TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
     EXPECT_EQ(Face().text(QAccessible::Name), name);
-    EXPECT_EQ(told_, QStringList{"A > B"});
+    const QStringList told = list_->isEditable() ? QStringList{} : QStringList{"focus entry B selected"};
+    EXPECT_EQ(told_, told);
 }
 
 // The program shows a stored value with the list's signals blocked: the reader is told too.
 TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
 {
     Face();   // a reader has the list in view
+    list_->clearFocus();   // with the keys, a closed list is told as by the keys
     GetParam().showSecond(*list_);
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
