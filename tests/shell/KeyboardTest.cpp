@@ -489,7 +489,9 @@ TEST_F(KeyboardTest, AHistoryRecordOpensByKeys)
         SCOPED_TRACE(c.record);
         Side("History");
         ASSERT_TRUE(InForm(Focused()));
-        ASSERT_TRUE(Name(Focused()) == c.record || TabUntil([&c](QWidget* w) { return Name(w) == c.record; }));
+        // A record's link is read with its record: "Deepest 90 FT".
+        const auto isRecord = [&c](QWidget* w) { return Name(w).startsWith(QString(c.record) + ' '); };
+        ASSERT_TRUE(isRecord(Focused()) || TabUntil(isRecord));
         Key(c.key);
         EXPECT_EQ(gv.CurrentDiveID, IdOf(c.ltd));
         EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
