@@ -71,6 +71,11 @@ void QtSerialPort::DiscardInput()
     port_->readAll();
 }
 
+bool QtSerialPort::InputWaiting() const
+{
+    return port_->isOpen() && port_->bytesAvailable() > 0;
+}
+
 void QtSerialPort::SetLineState(bool on)
 {
     if (port_->isOpen())
