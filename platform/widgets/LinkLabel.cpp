@@ -2,7 +2,6 @@
 
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/FieldBoxes.h"
-#include "platform/widgets/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -62,7 +61,7 @@ void LinkLabel::SetValue(const QString& value)
         return;
     value_ = value;
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
-    TellReader(renamed);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

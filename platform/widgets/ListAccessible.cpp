@@ -1,7 +1,7 @@
 #include "platform/widgets/ListAccessible.h"
 
+#include "platform/widgets/AccessibleText.h"
 #include "platform/widgets/Captions.h"
-#include "platform/widgets/ReaderEvents.h"
 
 #include <QAccessible>
 #include <QAbstractItemModel>
@@ -112,13 +112,13 @@ public:
                 return;
             QAccessibleEvent event(List(), QAccessible::Focus);
             event.setChild(QAccessibleWidget::childCount() + List()->currentIndex());
-            TellReader(event);
+            QAccessible::updateAccessibility(&event);
             return;
         }
         if (HasKeys())
             return;
         QAccessibleTextUpdateEvent event(List(), 0, before, entry);
-        TellReader(event);
+        QAccessible::updateAccessibility(&event);
     }
 
     // A closed list's entries follow the widgets inside it (a text box).
@@ -188,10 +188,22 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    QString attributes(int, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
-        return {};
+        return WholeTextRun(Entry(), startOffset, endOffset);
+    }
+    // Answered here for every offset: Qt's own answers can loop for ever.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::After, start, end);
     }
 
 private:

@@ -1,7 +1,5 @@
 #include "platform/widgets/TickListAccessible.h"
 
-#include "platform/widgets/ReaderEvents.h"
-
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -377,7 +375,7 @@ public:
         NoteTick(View()->currentIndex());
         QAccessibleEvent event(View(), QAccessible::Focus);
         event.setChild(indexOfChild(cell));
-        TellReader(event);
+        QAccessible::updateAccessibility(&event);
     }
 
 private:
@@ -399,7 +397,7 @@ private:
         QAccessible::State changed;
         changed.checked = true;
         QAccessibleStateChangeEvent event(cell, changed);
-        TellReader(event);
+        QAccessible::updateAccessibility(&event);
     }
 
     QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }

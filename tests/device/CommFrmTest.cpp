@@ -1,7 +1,7 @@
 #include "device/CommFrm.h"
 #include "shell/core/Global_Vars.h"
 #include "tests/support/KvlTest.h"
-#include "tests/support/ReaderNotices.h"
+#include "tests/support/ReaderListening.h"
 
 namespace kvl {
 namespace {
@@ -35,13 +35,13 @@ TEST_F(CommFrmTest, AReaderIsToldEachStatusAndTheProgressNowAndThen)
 {
     gv.CommMode = DownloadMode;
     CommFrm frm;
-    test::ReaderNotices notices;
+    test::ReaderListening reader;
     frm.SetProgress(10, "Status: 10%");
     frm.SetProgress(20, "Status: 20%");   // too soon after the one before
     frm.SetProgress(100, "Status: 100%");
     frm.SetMessage("Reading Setting from QX07...Completed!");
     frm.SetMessage("");
-    EXPECT_EQ(notices.Told(), (QStringList{"Status: 10%", "Status: 100%", "Reading Setting from QX07...Completed!"}));
+    EXPECT_EQ(reader.Notices(), (QStringList{"Status: 10%", "Status: 100%", "Reading Setting from QX07...Completed!"}));
 }
 
 } // namespace

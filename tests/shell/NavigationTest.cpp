@@ -1,6 +1,6 @@
 // The four navigation buttons, with the dive record's save question.
 #include "tests/shell/CommandsTest.h"
-#include "tests/support/ReaderNotices.h"
+#include "tests/support/ReaderListening.h"
 
 #include "dive/DiveFrm.h"
 #include "platform/widgets/SmartToolBar.h"
@@ -51,13 +51,13 @@ TEST_F(NavigationTest, TheFourButtonsWalkTheList)
 // The keys stay on the arrow button: a reader is told the dive each step shows.
 TEST_F(NavigationTest, AReaderIsToldTheDiveEachStepShows)
 {
-    test::ReaderNotices notices;
+    test::ReaderListening reader;
     QStringList shown;
     for (const char* key : {"NextDive", "LastDive", "FirstDive"}) {
         Tool(key);
         shown << gv.CurrentDiveCaption;
     }
-    EXPECT_EQ(notices.Told(), shown);
+    EXPECT_EQ(reader.Notices(), shown);
     EXPECT_TRUE(shown.front().startsWith("#2 ")) << shown.front().toStdString();
 }
 

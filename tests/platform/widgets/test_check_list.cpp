@@ -1,9 +1,9 @@
 // The check list: keyed items of every kind, their states, and the events that the
 // user's clicks, picks and typing raise (and that code changes do not).
 #include "platform/widgets/CheckList.h"
-#include "platform/widgets/ReaderEvents.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -206,29 +206,30 @@ TEST_F(CheckListTest, CheckItemsReadAsCheckBoxesTickedOrNot)
 // tick or untick by Space with the line's new state.
 TEST_F(CheckListTest, AReaderIsToldTheLineEnteredAndEachTickWithItsNewState)
 {
-    QStringList told;
-    ListenToReaderEvents([&told](QAccessibleEvent& event) {
-        QAccessibleInterface* line = event.accessibleInterface();
-        const QString tick = line->state().checked ? " checked" : " not checked";
-        if (event.type() == QAccessible::Focus && event.child() >= 0)
-            told << "focus " + line->text(QAccessible::Name) + tick;
-        else if (event.type() == QAccessible::StateChanged &&
-                 static_cast<QAccessibleStateChangeEvent&>(event).changedStates().checked)
-            told << "tick " + line->text(QAccessible::Name) + tick;
-    });
+    test::ReaderListening reader;
+    const auto told = [&reader] {
+        QStringList lines;
+        for (const test::ToldEvent& event : reader.Told()) {
+            const QString tick = event.state.checked ? " checked" : " not checked";
+            if (event.type == QAccessible::Focus && event.role == QAccessible::CheckBox)
+                lines << "focus " + event.name + tick;
+            else if (event.type == QAccessible::StateChanged && event.role == QAccessible::CheckBox)
+                lines << "tick " + event.name + tick;
+        }
+        return lines;
+    };
     QAccessible::queryAccessibleInterface(&list);   // a reader has the list in view
     ASSERT_TRUE(test::ShowActive(list));
     list.setCurrentItem(Row("DiveMode"));
     list.clearFocus();
-    told.clear();
+    reader.Forget();
     list.setFocus();
-    test::EventsUntil([&told] { return !told.isEmpty(); });
-    EXPECT_EQ(told, QStringList{"focus Dive mode not checked"});
-    told.clear();
+    test::EventsUntil([&told] { return !told().isEmpty(); });
+    EXPECT_EQ(told(), QStringList{"focus Dive mode not checked"});
+    reader.Forget();
     test::PressKey(Qt::Key_Space);
     test::PressKey(Qt::Key_Space);
-    EXPECT_EQ(told, (QStringList{"tick Dive mode checked", "tick Dive mode not checked"}));
-    ListenToReaderEvents({});
+    EXPECT_EQ(told(), (QStringList{"tick Dive mode checked", "tick Dive mode not checked"}));
 }
 
 TEST_F(CheckListTest, CodeChangesRaiseNothingAndShowInTheList)

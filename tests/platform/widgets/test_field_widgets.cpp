@@ -6,9 +6,10 @@
 #include "platform/widgets/MaskedEdit.h"
 #include "platform/widgets/PickList.h"
 #include "platform/widgets/PropertyGrid.h"
-#include "platform/widgets/ReaderEvents.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
+#include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -112,6 +113,27 @@ TEST_F(FieldWidgetsTest, TabGoesThroughTheGridsBoxesBeforeLeavingIt)
             EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->objectName().toStdString() : "nothing");
         }
     }
+}
+
+// Up and Down in a row's box stay in the box (as in any one-line box): the grid does not
+// move on behind it, so the next Tab goes on to the next row.
+TEST_F(FieldWidgetsTest, ArrowsUpAndDownStayInARowsBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new PropertyGrid;
+    layout->addWidget(grid);
+    for (const QString key : {"Name", "Street", "City"})
+        grid->Add(key, key + ':', PropertyGrid::Text);
+    window.resize(400, 300);
+    ASSERT_TRUE(ShowActive(window));
+    grid->ValueBox(QStringLiteral("Name"))->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(key);
+        EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Name")));
+    }
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Street")));
 }
 
 TEST_F(FieldWidgetsTest, PropertyGridRowsByKey)
@@ -469,20 +491,11 @@ protected:
         ASSERT_TRUE(ShowActive(*window_));
         list_->setCurrentIndex(0);
         QApplication::processEvents();
-        ListenToReaderEvents([this](QAccessibleEvent& event) {
-            if (event.object() == list_ && event.type() == QAccessible::TextUpdated) {
-                const auto& update = static_cast<QAccessibleTextUpdateEvent&>(event);
-                told_ << update.textRemoved() + " > " + update.textInserted();
-            } else if (event.object() == list_ && event.type() == QAccessible::Focus && event.child() >= 0) {
-                QAccessibleInterface* entry = event.accessibleInterface();
-                told_ << QString(entry->role() == QAccessible::ListItem ? "focus entry " : "focus ") +
-                             entry->text(QAccessible::Name) + (entry->state().selected ? " selected" : "");
-            }
-        });
+        reader_ = std::make_unique<test::ReaderListening>();
     }
     void TearDown() override
     {
-        ListenToReaderEvents({});
+        reader_.reset();
         window_.reset();
         KvlTest::TearDown();
     }
@@ -494,10 +507,34 @@ protected:
         return text ? text->text(0, text->characterCount()) : QStringLiteral("(none)");
     }
 
+    // What the list told a reader of its entry: a new text, or the focus on an entry.
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const test::ToldEvent& event : reader_->Told()) {
+            if (event.object != list_)
+                continue;
+            if (event.type == QAccessible::TextUpdated)
+                told << "text " + event.inserted;
+            else if (event.type == QAccessible::Focus && event.role == QAccessible::ListItem)
+                told << "focus entry " + event.name + (event.state.selected ? " selected" : "");
+        }
+        return told;
+    }
+
     std::unique_ptr<QWidget> window_;
     QComboBox* list_ = nullptr;
-    QStringList told_;
+    std::unique_ptr<test::ReaderListening> reader_;
 };
+
+// A reader's questions of the entry, at every offset and boundary, are all answered
+// inside it (Qt's own answers can loop for ever), the attributes in one run.
+TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
+{
+    list_->setCurrentIndex(list_->count() - 1);
+    const Watchdog dog("a text question of a list");
+    ExpectEveryTextQuestionAnsweredInside(*Face().textInterface(), list_->currentText());
+}
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
@@ -519,7 +556,7 @@ TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
     EXPECT_EQ(Text(), "B");
     EXPECT_EQ(Face().text(QAccessible::Name), name);
     const QStringList told = list_->isEditable() ? QStringList{} : QStringList{"focus entry B selected"};
-    EXPECT_EQ(told_, told);
+    EXPECT_EQ(Told(), told);
 }
 
 // The program shows a stored value with the list's signals blocked: the reader is told too.
@@ -530,8 +567,8 @@ TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
     GetParam().showSecond(*list_);
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
-    ASSERT_FALSE(told_.isEmpty());
-    EXPECT_EQ(told_.back(), "A > B");
+    ASSERT_FALSE(Told().isEmpty());
+    EXPECT_EQ(Told().back(), "text B");
 }
 
 // A list shows its entry or the program's text; only a list whose box can be typed in
