@@ -666,6 +666,61 @@ TEST_F(FieldWidgetsTest, DataComboStepsFromTheRowItShows)
     EXPECT_EQ(events, QStringList({"change 4", "select Dominica", "change 1", "select Aruba", "select Aruba"}));
 }
 
+// Rows given by a source are read once, when first needed: focusing the box, opening
+// the list or code asking for the rows. The current row named by value meanwhile
+// answers for its columns, and the rows once read keep the box text and that row.
+TEST_F(FieldWidgetsTest, DataComboReadsTheRowsOfASourceOnlyWhenTheyAreNeeded)
+{
+    struct Case {
+        const char* need;
+        std::function<void(DataCombo&)> ask;
+    };
+    const Case cases[] = {
+        {"focus", [](DataCombo& combo) { combo.setFocus(); QApplication::processEvents(); }},
+        {"list", [](DataCombo& combo) { combo.showPopup(); combo.hidePopup(); }},
+        {"rows", [](DataCombo& combo) { EXPECT_EQ(combo.Rows(), 3); }},
+        {"other column", [](DataCombo& combo) { EXPECT_EQ(combo.Column(QStringLiteral("Code")), "BON"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit);   // takes the focus when the window shows
+        auto* combo = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(combo);
+        int reads = 0;
+        const QStringList rows{"1\tAruba\tARU", "9\tBonaire\tBON", "4\tCozumel\tCOZ"};
+        combo->SetRowSource(
+            [&reads, rows] {
+                ++reads;
+                return rows;
+            },
+            {"Cozumel", "Bonaire"});
+        auto* read = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(read);
+        for (const QString& row : rows)
+            read->AddItem(row);
+        combo->SetCurrent(QStringLiteral("id"), QStringLiteral("9"), QStringLiteral("Bonaire"));
+        ASSERT_TRUE(ShowActive(window));
+        EXPECT_EQ(combo->sizeHint(), read->sizeHint()) << "as wide as with its rows read";
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->Column(QStringLiteral("ID")), "9");
+        EXPECT_EQ(combo->Column(QStringLiteral("Name")), "Bonaire");
+        EXPECT_EQ(reads, 0);
+
+        c.ask(*combo);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(combo->Row(), 1);
+        EXPECT_EQ(combo->Column(QStringLiteral("Code")), "BON");
+        combo->AddItem(QStringLiteral("7\tDominica\tDOM"));
+        EXPECT_EQ(combo->Rows(), 4);
+        EXPECT_EQ(reads, 1);
+    }
+}
+
 TEST_F(FieldWidgetsTest, CheckBoxClickToggledBeforeMouseUp)
 {
     CheckBox box(QStringLiteral("ON"));
