@@ -121,17 +121,24 @@ public:
         QAccessible::updateAccessibility(&event);
     }
 
-    // A closed list's entries follow the widgets inside it (a text box).
-    int childCount() const override { return QAccessibleWidget::childCount() + Entries(); }
+    // A closed list's entries follow the widgets inside it (a text box), and the drop-down
+    // list comes last. The drop-down is a window of its own, so it is no child widget; yet
+    // its entries name the list as their parent, and a reader takes an entry whose parent
+    // does not count it among its children as gone, and says nothing as the list opens.
+    int childCount() const override { return QAccessibleWidget::childCount() + Entries() + 1; }
     QAccessibleInterface* child(int index) const override
     {
         const int widgets = QAccessibleWidget::childCount();
         if (index < widgets)
             return QAccessibleWidget::child(index);
+        if (index == widgets + Entries())
+            return QAccessible::queryAccessibleInterface(List()->view());
         return EntryAt(index - widgets);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        if (child && child->object() && child->object() == List()->view())
+            return QAccessibleWidget::childCount() + Entries();
         const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
         for (size_t at = 0; at < entries_.size(); ++at)
             if (entries_[at] == id)
