@@ -73,12 +73,54 @@ private:
     int index_;
 };
 
+// Tells a reader the drop-down's current entry once the drop-down has taken the keys,
+// as a native drop-down says its entry as it opens: Qt tells an entry only when it
+// becomes current, which it did before the drop-down was shown, and tells the
+// drop-down itself last.
+class DropDownTeller : public QObject {
+public:
+    // Watches the drop-down once, however often its list's interface is made.
+    static void Watch(QAbstractItemView& view)
+    {
+        static const char* const kWatched = "kvlDropDownTold";
+        if (view.property(kWatched).toBool())
+            return;
+        view.setProperty(kWatched, true);
+        view.installEventFilter(new DropDownTeller(&view));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { TellCurrent(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit DropDownTeller(QAbstractItemView* view) : QObject(view) {}
+
+    void TellCurrent() const
+    {
+        auto* view = static_cast<QAbstractItemView*>(parent());
+        const QModelIndex current = view->currentIndex();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+        QAccessibleInterface* entry = table && current.isValid() ? table->cellAt(current.row(), current.column()) : nullptr;
+        if (!view->hasFocus() || !entry)
+            return;
+        QAccessibleEvent told(view, QAccessible::Focus);
+        told.setChild(face->indexOfChild(entry));
+        QAccessible::updateAccessibility(&told);
+    }
+};
+
 // A list read by its caption, its entry offered as a text that cannot be edited.
 class NamedListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedListAccessible(QComboBox* list)
         : QAccessibleWidget(list, QAccessible::ComboBox), told_(list->currentText())
     {
+        DropDownTeller::Watch(*list->view());
         const auto tell = [list] { TellEntryChange(*list); };
         changes_[0] = QObject::connect(list, &QComboBox::currentTextChanged, list, tell);
         // A list with a text box shows what its box holds, changed by code with the

@@ -598,6 +598,25 @@ TEST_P(ShownListTest, AnOpenedDropDownIsAmongItsListsChildren)
     list_->hidePopup();
 }
 
+// A drop-down says its entry as it opens, as a native one does: once it has the keys,
+// the reader's focus is on its current entry.
+TEST_P(ShownListTest, AnOpenedDropDownTellsItsEntry)
+{
+    list_->setFocus();
+    QApplication::processEvents();
+    reader_->Forget();
+    list_->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView& view = *list_->view();
+    ASSERT_TRUE(view.hasFocus());
+    QString focused;
+    for (const test::ToldEvent& event : reader_->Told())
+        if (event.type == QAccessible::Focus && event.object == &view)
+            focused = event.role == QAccessible::ListItem || event.role == QAccessible::Cell ? event.name : QString();
+    EXPECT_EQ(focused, "A");
+    list_->hidePopup();
+}
+
 // A list shows its entry or the program's text; only a list whose box can be typed in
 // takes an input method's text, as it takes keys.
 TEST_P(ShownListTest, OnlyATypedListTakesAnInputMethodsText)
