@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -182,6 +183,7 @@ private:
     // while every dive it stored went in (or was skipped as invalid).
     QString storeFailure_;
     bool settingsWritten_ = false;
+    QElapsedTimer progressTold_;   // since a reader was last told the progress
 };
 
 } // namespace kvl

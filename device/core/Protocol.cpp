@@ -265,8 +265,10 @@ PageReadResult CommLink::ReadPageAgreed(int page, double window)
     PageReadResult result = ReadPageExchange(page, window);
     PageDataBytes last = PageData(Link.RxBuffer, page);
     for (int reads = 1; result == PageReadResult::Good; ++reads) {
-        if (reads == LinkTiming::MaxAgreementReads)
+        if (reads == LinkTiming::MaxAgreementReads) {
+            qCWarning(lcDevice) << "no two reads in a row of page" << page << "agree";
             return PageReadResult::ChecksumFailed;
+        }
         result = ReadPageExchange(page, window);
         const PageDataBytes now = PageData(Link.RxBuffer, page);
         if (result == PageReadResult::Good && now == last)

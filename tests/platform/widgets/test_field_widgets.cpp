@@ -8,6 +8,8 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
+#include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -111,6 +113,27 @@ TEST_F(FieldWidgetsTest, TabGoesThroughTheGridsBoxesBeforeLeavingIt)
             EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->objectName().toStdString() : "nothing");
         }
     }
+}
+
+// Up and Down in a row's box stay in the box (as in any one-line box): the grid does not
+// move on behind it, so the next Tab goes on to the next row.
+TEST_F(FieldWidgetsTest, ArrowsUpAndDownStayInARowsBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new PropertyGrid;
+    layout->addWidget(grid);
+    for (const QString key : {"Name", "Street", "City"})
+        grid->Add(key, key + ':', PropertyGrid::Text);
+    window.resize(400, 300);
+    ASSERT_TRUE(ShowActive(window));
+    grid->ValueBox(QStringLiteral("Name"))->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(key);
+        EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Name")));
+    }
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Street")));
 }
 
 TEST_F(FieldWidgetsTest, PropertyGridRowsByKey)
@@ -468,16 +491,11 @@ protected:
         ASSERT_TRUE(ShowActive(*window_));
         list_->setCurrentIndex(0);
         QApplication::processEvents();
-        ListenToListEvents([this](QAccessibleEvent& event) {
-            if (event.object() == list_ && event.type() == QAccessible::TextUpdated) {
-                const auto& update = static_cast<QAccessibleTextUpdateEvent&>(event);
-                told_ << update.textRemoved() + " > " + update.textInserted();
-            }
-        });
+        reader_ = std::make_unique<test::ReaderListening>();
     }
     void TearDown() override
     {
-        ListenToListEvents({});
+        reader_.reset();
         window_.reset();
         KvlTest::TearDown();
     }
@@ -489,13 +507,39 @@ protected:
         return text ? text->text(0, text->characterCount()) : QStringLiteral("(none)");
     }
 
+    // What the list told a reader of its entry: a new text, or the focus on an entry.
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const test::ToldEvent& event : reader_->Told()) {
+            if (event.object != list_)
+                continue;
+            if (event.type == QAccessible::TextUpdated)
+                told << "text " + event.inserted;
+            else if (event.type == QAccessible::Focus && event.role == QAccessible::ListItem)
+                told << "focus entry " + event.name + (event.state.selected ? " selected" : "");
+        }
+        return told;
+    }
+
     std::unique_ptr<QWidget> window_;
     QComboBox* list_ = nullptr;
-    QStringList told_;
+    std::unique_ptr<test::ReaderListening> reader_;
 };
+
+// A reader's questions of the entry, at every offset and boundary, are all answered
+// inside it (Qt's own answers can loop for ever), the attributes in one run.
+TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
+{
+    list_->setCurrentIndex(list_->count() - 1);
+    const Watchdog dog("a text question of a list");
+    ExpectEveryTextQuestionAnsweredInside(*Face().textInterface(), list_->currentText());
+}
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
+// A change by the keys is told once: a closed list moves the reader's focus to its new
+// entry, as a native list does; a list with a text box is told by its box alone.
 TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
 {
     const QString name = Face().text(QAccessible::Name);
@@ -511,18 +555,20 @@ TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
     EXPECT_EQ(Face().text(QAccessible::Name), name);
-    EXPECT_EQ(told_, QStringList{"A > B"});
+    const QStringList told = list_->isEditable() ? QStringList{} : QStringList{"focus entry B selected"};
+    EXPECT_EQ(Told(), told);
 }
 
 // The program shows a stored value with the list's signals blocked: the reader is told too.
 TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
 {
     Face();   // a reader has the list in view
+    list_->clearFocus();   // with the keys, a closed list is told as by the keys
     GetParam().showSecond(*list_);
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
-    ASSERT_FALSE(told_.isEmpty());
-    EXPECT_EQ(told_.back(), "A > B");
+    ASSERT_FALSE(Told().isEmpty());
+    EXPECT_EQ(Told().back(), "text B");
 }
 
 // A list shows its entry or the program's text; only a list whose box can be typed in
@@ -633,6 +679,61 @@ TEST_F(FieldWidgetsTest, DataComboStepsFromTheRowItShows)
     PressKey(Qt::Key_Down);
     EXPECT_EQ(combo->Text(), "Aruba");
     EXPECT_EQ(events, QStringList({"change 4", "select Dominica", "change 1", "select Aruba", "select Aruba"}));
+}
+
+// Rows given by a source are read once, when first needed: focusing the box, opening
+// the list or code asking for the rows. The current row named by value meanwhile
+// answers for its columns, and the rows once read keep the box text and that row.
+TEST_F(FieldWidgetsTest, DataComboReadsTheRowsOfASourceOnlyWhenTheyAreNeeded)
+{
+    struct Case {
+        const char* need;
+        std::function<void(DataCombo&)> ask;
+    };
+    const Case cases[] = {
+        {"focus", [](DataCombo& combo) { combo.setFocus(); QApplication::processEvents(); }},
+        {"list", [](DataCombo& combo) { combo.showPopup(); combo.hidePopup(); }},
+        {"rows", [](DataCombo& combo) { EXPECT_EQ(combo.Rows(), 3); }},
+        {"other column", [](DataCombo& combo) { EXPECT_EQ(combo.Column(QStringLiteral("Code")), "BON"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit);   // takes the focus when the window shows
+        auto* combo = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(combo);
+        int reads = 0;
+        const QStringList rows{"1\tAruba\tARU", "9\tBonaire\tBON", "4\tCozumel\tCOZ"};
+        combo->SetRowSource(
+            [&reads, rows] {
+                ++reads;
+                return rows;
+            },
+            {"Cozumel", "Bonaire"});
+        auto* read = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(read);
+        for (const QString& row : rows)
+            read->AddItem(row);
+        combo->SetCurrent(QStringLiteral("id"), QStringLiteral("9"), QStringLiteral("Bonaire"));
+        ASSERT_TRUE(ShowActive(window));
+        EXPECT_EQ(combo->sizeHint(), read->sizeHint()) << "as wide as with its rows read";
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->Column(QStringLiteral("ID")), "9");
+        EXPECT_EQ(combo->Column(QStringLiteral("Name")), "Bonaire");
+        EXPECT_EQ(reads, 0);
+
+        c.ask(*combo);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(combo->Row(), 1);
+        EXPECT_EQ(combo->Column(QStringLiteral("Code")), "BON");
+        combo->AddItem(QStringLiteral("7\tDominica\tDOM"));
+        EXPECT_EQ(combo->Rows(), 4);
+        EXPECT_EQ(reads, 1);
+    }
 }
 
 TEST_F(FieldWidgetsTest, CheckBoxClickToggledBeforeMouseUp)

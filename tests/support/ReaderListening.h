@@ -1,0 +1,41 @@
+#pragma once
+// A test's screen reader: while one lives, Qt tells accessibility events (it tells them
+// only while a reader listens, and the offscreen platform has none) and every event the
+// program tells a reader is kept here in order.
+
+#include <QAccessible>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
+namespace kvl::test {
+
+struct ToldEvent {
+    QAccessible::Event type = QAccessible::InvalidEvent;
+    QPointer<QObject> object;
+    // What a reader finds at the event as it is told: the widget's, or the part's it names.
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QAccessible::State state;
+    QString inserted;   // the new text of a text update
+};
+
+class ReaderListening {
+public:
+    ReaderListening();
+    ~ReaderListening();
+    ReaderListening(const ReaderListening&) = delete;
+    ReaderListening& operator=(const ReaderListening&) = delete;
+
+    const std::vector<ToldEvent>& Told() const { return told_; }
+    void Forget() { told_.clear(); }
+    // The notices read out, in order.
+    QStringList Notices() const;
+
+private:
+    std::vector<ToldEvent> told_;
+};
+
+} // namespace kvl::test
