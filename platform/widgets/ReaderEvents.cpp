@@ -75,10 +75,6 @@ void Tell(QAccessibleEvent* event);
 
 void PassOn(QAccessibleEvent* event)
 {
-    // Qt has applied a table's change to its reader before asking the handler, and its
-    // Linux bridge passes no such event on: told again, the change would be applied twice.
-    if (event->type() == QAccessible::TableModelChanged)
-        return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&Tell);
@@ -122,7 +118,9 @@ bool Held(const Gate& gate, const QAccessibleEvent& event)
 void Tell(QAccessibleEvent* event)
 {
     Gate& gate = TheGate();
-    if (Held(gate, *event))
+    // Qt has applied a table's change to its reader before asking the handler, and its
+    // Linux bridge passes no such event on: told again, the change would be applied twice.
+    if (event->type() == QAccessible::TableModelChanged || Held(gate, *event))
         return;
     if (event->type() == QAccessible::Focus && event->object() == gate.taking)
         gate.taking = nullptr;
