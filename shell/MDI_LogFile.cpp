@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/folders/Folders.h"
 #include "platform/runtime/Logging.h"
+#include "platform/widgets/ProgressWindow.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveRows.h"
@@ -314,7 +315,8 @@ void MDI_MainFrm::BackUpDiveLog()
         try {
             const auto lock = LockLog(target, LogUse::Backup, AskToTakeLock(title));
             QString error;
-            if (CopyFileReplacing(gv.LogFilePath, target, {}, &error) < 0)
+            ProgressWindow progress(this, title, "Backing up the data file...");
+            if (CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress.Step()) < 0 && !progress.Cancelled())
                 ShowError("Could not back up data file.\n" + error, title);
             return;
         } catch (const LogRefused& refusal) {
