@@ -1,5 +1,7 @@
 #include "platform/widgets/TickListAccessible.h"
 
+#include "platform/widgets/AccessiblePart.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -99,19 +101,13 @@ private:
     const QTreeView* tree_;
 };
 
-// What the cells and headers share: they belong to a view, have no object and no children.
-class ViewPart : public QAccessibleInterface {
+// What the cells and headers share: they belong to a view.
+class ViewPart : public AccessiblePart {
 public:
     explicit ViewPart(QAbstractItemView* view) : view_(view) {}
 
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
 
 protected:
     // An area of the viewport on the screen, as a reader takes a rectangle.
