@@ -1,7 +1,9 @@
 // The dive reports of one downloaded dive of 3,600 samples with a 20,000-character
 // memo, written to PDFs, and the loading of its series for the graph. Goals: the
 // logbook page (several continuation pages) under 300 ms, the dive details report
-// (some 50 pages) under 1 s, the series with resampling under 5 ms.
+// (some 50 pages) under 1 s, the series with resampling under 5 ms. The details of a
+// dive of 200,000 samples (some 2,800 pages) take no more time a page than those of the
+// 3,600 samples (the counter s_per_page; a short run prints 20,000 samples).
 
 #include "bench/BenchRun.h"
 #include "platform/printer/RecordingPrinter.h"
@@ -68,6 +70,8 @@ void ToPdf(benchmark::State& state, const std::function<void(Printer&)>& draw, c
     RecordingPrinter pages;
     draw(pages);
     state.counters["pages"] = pages.pages;
+    state.counters["s_per_page"] = benchmark::Counter(
+        pages.pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void LogbookPageToPdf(benchmark::State& state)
@@ -94,6 +98,19 @@ void LoadSeriesWithResampling(benchmark::State& state)
     state.counters["samples"] = form.ProfileCount;
 }
 BENCHMARK(LoadSeriesWithResampling)->Unit(benchmark::kMillisecond);
+
+// The long dive is added to the log as dive 2 and made current; it stays so.
+void LongDiveDetailsToPdf(benchmark::State& state)
+{
+    Log();
+    if (gv.DB->Scalar("Select COUNT(*) from DIVEDATA").ToLong() < 2)
+        test::AddDives(*gv.DB, {1, bench::ShortRun() ? 20'000 : 200'000, 2, true, true});
+    gv.rsDiveData = gv.DB->OpenRecordset("Select * from DIVEDATA where LIFETIMEDIVENO = 2");
+    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
+    LoadCurrentDive();
+    ToPdf(state, [](Printer& p) { PrintDiveDetails(p); }, "long-details.pdf");
+}
+BENCHMARK(LongDiveDetailsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -147,7 +147,7 @@ ReportJob LogbookPageJob()
 
 ReportJob DiveDetailsJob()
 {
-    return {gv.DiverName + " - Dive Details", [](Printer& printer, const WorkProgress&) { PrintDiveDetails(printer); }};
+    return {gv.DiverName + " - Dive Details", [](Printer& printer, const WorkProgress& progress) { PrintDiveDetails(printer, progress); }};
 }
 
 void RunPrintStep(const ReportJob& job)

@@ -32,8 +32,8 @@ const std::array<const char*, kDiveFacts> kHeaderLabels{
 
 class DetailsReport {
 public:
-    explicit DetailsReport(Printer& printer)
-        : printer_(printer), ascentScale_(DiveAscentScale(LogDB(), gv.CurrentDiveID))
+    DetailsReport(Printer& printer, const WorkProgress& progress)
+        : printer_(printer), progress_(progress), ascentScale_(DiveAscentScale(LogDB(), gv.CurrentDiveID))
     {
     }
 
@@ -47,6 +47,7 @@ private:
     void At(double x, double y, QString text) { PrintDetailsAt(printer_, CSng(x), CSng(y), text); }
 
     Printer& printer_;
+    const WorkProgress& progress_;
     const AscentScale ascentScale_;
     std::array<float, kColumns> DetailsColX{};
     double RowY = 0;
@@ -60,12 +61,16 @@ void DetailsReport::Run()
     PrintDetailsSetup(printer_, PageNo, IsFirstPage);
     PrintDetailsBody();
     PrintDetailsFooter(printer_, PageNo);
-    auto rs = LogDB().OpenRecordset(
-        QStringLiteral("Select * from DIVEDETAILS Where DIVEID = ? order by ORDNO ASC ;"), {gv.CurrentDiveID});
+    // Read in one pass: a long dive has hundreds of thousands of samples.
+    auto rs = LogDB().OpenSnapshot(QStringLiteral("Select SWITCHED, BTIME, DEPTH, VARI, TEMP, ALARM, RECORDTYPE "
+                                                  "from DIVEDETAILS Where DIVEID = ? order by ORDNO ASC ;"),
+                                   {gv.CurrentDiveID});
+    const qint64 total = rs->RecordCount();
+    qint64 done = 0;
     if (!rs->EOF() && rs->Field("SWITCHED").ToLong() != 0)
         rs->MoveNext();
     double lastTime = 0;
-    for (; !rs->EOF(); rs->MoveNext()) {
+    for (; !rs->EOF(); rs->MoveNext(), ++done) {
         if (!profile::IsSampleRow(*rs))
             continue;
         const double time = rs->Field("BTIME").ToDouble();
@@ -76,6 +81,7 @@ void DetailsReport::Run()
         printer_.NewLine();
         RowY = printer_.CurrentY() + kRowGap;
         if (RowY > kLastRowY) {
+            ReportProgress(progress_, done, total);
             printer_.NewPage();
             ++PageNo;
             PrintDetailsBody();
@@ -175,9 +181,9 @@ QString DetailsTempText(const db::Value& fahrenheit)
     return UnitTempText(fahrenheit, u"###.0");
 }
 
-void PrintDiveDetails(Printer& printer)
+void PrintDiveDetails(Printer& printer, const WorkProgress& progress)
 {
-    DetailsReport(printer).Run();
+    DetailsReport(printer, progress).Run();
 }
 
 } // namespace kvl

@@ -4,13 +4,15 @@
 
 #include "platform/db/Db.h"
 #include "platform/printer/Printer.h"
+#include "platform/runtime/Progress.h"
 
 #include <QString>
 
 namespace kvl {
 
-// Prints the whole report and ends the document.
-void PrintDiveDetails(Printer& printer);
+// Prints the whole report and ends the document; a new page tells progress the samples
+// read so far, and a stop there throws WorkStopped.
+void PrintDiveDetails(Printer& printer, const WorkProgress& progress = {});
 
 // The table's cells of one sample, in the user's units.
 QString DetailsTimeText(double seconds);                 // "01:02:05"

@@ -5,6 +5,7 @@
 #include "reports/Reports.h"
 #include "reports/core/ReportFrame.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/DiveCursor.h"
 #include "shell/core/FormCode.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/StateCodes.h"
@@ -217,6 +218,26 @@ TEST_F(PrintCommandTest, CancellingTheDivesListShowsAndWritesNothing)
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(FileBytes(pdf), "earlier PDF");
     EXPECT_EQ(QDir(Home() + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList{"List.pdf"});
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// The dive details of a dive of several pages tell their progress at each page; Cancel
+// there ends the command with no preview.
+TEST_F(PrintCommandTest, CancellingTheDiveDetailsShowsNothing)
+{
+    ASSERT_TRUE(StartUp());
+    const RowId longest =
+        gv.DB->Scalar("Select DIVEID from DIVEDETAILS group by DIVEID order by count(*) desc limit 1").ToLong();
+    ASSERT_TRUE(MakeDiveCurrent(longest));
+    InstallPrintStep({});
+    int previews = 0;
+    InstallModalRunner([&previews](QDialog&) { return ++previews, int(QDialog::Rejected); });
+    CancelTheComingProgress();
+    Print(kPrintDiveDetails);
+    EXPECT_EQ(previews, 0);
+    Print(kPrintDiveDetails);
+    InstallModalRunner({});
+    EXPECT_EQ(previews, 1);
     EXPECT_TRUE(dialogs.Messages().empty());
 }
 
