@@ -131,6 +131,21 @@ private:
     std::vector<SetAside> setAside_;
 };
 
+// Copies the database as its connection sees it into staged, a temporary file opened
+// beside its target; "" once it is there, else "<file's absolute path>: <reason>".
+QString StageCopy(db::Database& from, OwnTemporaryFile& staged)
+{
+    if (!staged.Open())
+        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
+    try {
+        from.CopyTo(staged.Path());
+        return {};
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(from.Path()), error.what());
+        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
+    }
+}
+
 // The backup as a log that keeps the rollback journal, in a temporary file beside the
 // target: a backup that keeps a "-wal" is read through the database, which reads its
 // "-wal" too (its main file alone may hold none of its rows); any other is used as it is.
@@ -143,15 +158,12 @@ public:
     {
         if (!KeepsAWal(source_))
             return {};
-        if (!staged_.Open())
-            return QFileInfo(staged_.Target()).absoluteFilePath() + QStringLiteral(": ") + staged_.errorString();
         try {
-            db::Database::Open(source_, db::OpenMode::ReadOnly)->CopyTo(staged_.Path());
+            return StageCopy(*db::Database::Open(source_, db::OpenMode::ReadOnly), staged_);
         } catch (const db::DbError& error) {
-            qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(source_), error.what());
+            qCWarning(kvlDb, "%s could not be read: %s", qPrintable(source_), error.what());
             return QFileInfo(source_).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
         }
-        return {};
     }
 
     QString Path() const { return staged_.isOpen() ? staged_.Path() : source_; }
@@ -170,7 +182,7 @@ QString CheckCopy(const QString& copy, const QString& target)
         CheckLogFile(copy, LogUse::Restore);
     } catch (const LogRefused& refusal) {
         qCWarning(kvlDb, "%s", qPrintable(refusal.Text()));
-        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": The restored file does not open as a dive log.");
+        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": The copy does not open as a dive log.");
     }
     return {};
 }
@@ -219,6 +231,17 @@ QString RestoreBackup(const QString& source, const QString& target, const AskToT
     }
     journals.Drop();
     return {};
+}
+
+QString SaveLogCopy(db::Database& log, const QString& target)
+{
+    OwnTemporaryFile staged(target);
+    QString error = StageCopy(log, staged);
+    if (error.isEmpty())
+        error = CheckCopy(staged.Path(), target);
+    if (error.isEmpty() && !staged.TakeTargetsPlace(true))
+        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
+    return error;
 }
 
 namespace internal {

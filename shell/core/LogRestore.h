@@ -5,6 +5,7 @@
 // would change or damage. So they are dealt with before the backup takes the log's
 // place.
 
+#include "platform/db/Db.h"
 #include "shell/core/LogLock.h"
 
 #include <QString>
@@ -29,6 +30,12 @@ QString RestoreBackup(const QString& source, const QString& target, const AskToT
 // beside the log at path: a "-wal" of the log, which keeps one, goes back; the rest is
 // removed. To be run with the log locked, before the database opens it.
 void TidySetAsideJournals(const QString& path);
+
+// Saves the log, as its connection sees it (the rows of a log whose file has lost its
+// name too), to target through a temporary file beside it that is checked as a log
+// before it takes target's place. Returns "" when saved, else "<file's absolute path>:
+// <reason>", with target as it was.
+QString SaveLogCopy(db::Database& log, const QString& target);
 
 namespace internal {
 // For tests: runs hook on each restore's copy, under its temporary name, before it is checked.

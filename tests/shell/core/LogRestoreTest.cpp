@@ -134,7 +134,7 @@ TEST_F(LogRestoreTest, ACopyThatFailsItsCheckReplacesNothing)
     internal::OnRestoreCopy([](const QString& copy) { QFile::resize(copy, 1024); });
 
     EXPECT_EQ(RestoreBackup(backup, target, {}),
-              target + ": The restored file does not open as a dive log.\nNothing was restored.");
+              target + ": The copy does not open as a dive log.\nNothing was restored.");
     internal::OnRestoreCopy({});
     EXPECT_TRUE(FileBytes(target) == old);
     EXPECT_TRUE(FileBytes(target + "-journal") == journal);
