@@ -4,8 +4,9 @@
 // same exchanges as KVL is what the line and this machine's scheduling alone
 // cost, so KVL's time over it is the host's own share.
 
-#include "device/core/LinkState.h"
+#include "device/core/CommLink.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <fcntl.h>
@@ -45,28 +46,47 @@ public:
     }
 
     // One page read and its 18-byte reply.
-    bool ReadPage(int page)
+    bool ReadPage(int page, QByteArray* reply = nullptr)
     {
         const char frame[6] = {char(CmdReadPage), char(page % 256), char(page / 256), char(page % 256),
                                char(page / 256), 0};
-        return Exchange(frame, sizeof frame, PageReplySize);
+        return Exchange(frame, sizeof frame, PageReplySize, reply);
+    }
+
+    // A page of the log read as KVL reads it: again until two reads in a row
+    // agree, at most MaxAgreementReads times.
+    bool ReadPageAgreed(int page)
+    {
+        QByteArray last;
+        for (int reads = 0; reads < LinkTiming::MaxAgreementReads; ++reads) {
+            QByteArray reply;
+            if (!ReadPage(page, &reply))
+                return false;
+            if (reads > 0 && reply == last)
+                return true;
+            last = reply;
+        }
+        return false;
     }
 
 private:
-    bool Exchange(const char* frame, int size, int replyBytes)
+    bool Exchange(const char* frame, int size, int replyBytes, QByteArray* reply = nullptr)
     {
         if (write(fd_, frame, size_t(size)) != size)
             return false;
-        char reply[64];
-        for (int got = 0; got < replyBytes;) {
+        QByteArray got;
+        while (got.size() < replyBytes) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 2000) <= 0)
                 return false;
-            const ssize_t n = read(fd_, reply, sizeof reply);
+            char chunk[64];
+            const ssize_t n = read(fd_, chunk, sizeof chunk);
             if (n <= 0)
                 return false;
-            got += int(n);
+            got.append(chunk, qsizetype(n));
         }
+        if (reply)
+            *reply = got;
         return true;
     }
 

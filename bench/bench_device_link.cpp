@@ -34,6 +34,8 @@ constexpr double LineBytesPerSecond = 960.0;
 constexpr int WakeBytes = 2 + 17;
 constexpr int PageBytes = 6 + 18;
 constexpr int LogPages = 19;
+// Each log page is read twice (the reads must agree).
+constexpr int LogPageReads = 2 * LogPages;
 constexpr int IndexPages = 50;
 
 double ratio = 0;
@@ -144,7 +146,7 @@ void BM_PacedDeviceRead(benchmark::State& state)
             state.SkipWithError("the read failed");
             return;
         }
-        int pages = LogPages + IndexPages;
+        int pages = LogPageReads + IndexPages;
         for (int n = 0; n < dives; ++n)
             pages += host.DivePages(n);
         const double floor = (WakeBytes + pages * PageBytes) / LineBytesPerSecond + IndexPages * LinkTiming::IndexPagePause;

@@ -3,11 +3,12 @@
 // pauses; goal: at most 1.05 times it):
 //  - a whole download: from Start until ten dives (three shorter ones in a short
 //    run) are saved, the archive is written and the log is renumbered; then, on
-//    the same link, a bare client makes the same reads, and KVL's time over the
+//    the same link, a bare client makes the same reads (the log pages twice), and KVL's time over the
 //    bare client's is the host's own share whatever the machine's load (goal: at
 //    most 1.03);
-//  - a settings write with 51 legs: wake, log pages, 14 pages written with
-//    acknowledgement and read-back, and the clock.
+//  - a settings write with 51 legs: wake, log pages (each read twice), 14 pages
+//    written with acknowledgement and read-back, the log pages read once more,
+//    and the clock.
 
 #include "bench/BareClient.h"
 #include "bench/BenchRun.h"
@@ -43,6 +44,8 @@ constexpr double LineBytesPerSecond = 960.0;
 constexpr int WakeBytes = 2 + 17;
 constexpr int PageReadBytes = 6 + 18;
 constexpr int LogPages = 19;
+// Each log page is read twice (the reads must agree).
+constexpr int LogPageReads = 2 * LogPages;
 constexpr int IndexPages = 50;
 // Write frame and its 0x00, the acknowledgement, then the read-back.
 constexpr int PageWriteBytes = 20 + 1 + 1 + PageReadBytes;
@@ -124,7 +127,7 @@ double BareDownloadSeconds(const QString& path, const devsim::BuiltFixture& buil
     timer.start();
     bool ok = client.Wake();
     for (int p : pages)
-        ok = ok && client.ReadPage(p);
+        ok = ok && client.ReadPageAgreed(p);
     for (int p = DevicePage::FirstIndex; ok && p <= DevicePage::LastIndex; ++p) {
         ok = client.ReadPage(p);
         usleep(useconds_t(LinkTiming::IndexPagePause * 1e6));
@@ -186,7 +189,7 @@ void BM_PacedDownloadOfTenDives(benchmark::State& state)
     Env().FreshLog("download.dlg");
     const devsim::BuiltFixture built = DownloadDives();
     const qint64 dives = qint64(built.dives.size());
-    int pages = LogPages + IndexPages;
+    int pages = LogPageReads + IndexPages;
     for (const devsim::PlacedDive& dive : built.dives)
         pages += RingPageCount(dive.startPage, dive.endPage);
     state.counters["pages"] = pages;
@@ -213,7 +216,8 @@ void BM_PacedSettingsWriteOf51Legs(benchmark::State& state)
                                 {"SYSTEMCLOCK", settings::SetDeviceClock}});
     settings::ReplaceLegs(*gv.DB, {QX07, settings::EditedSerial}, legs);
     const double floor =
-        (WakeBytes + LogPages * PageReadBytes + WrittenPages * PageWriteBytes + ClockBytes) / LineBytesPerSecond;
+        (WakeBytes + (LogPageReads + LogPages) * PageReadBytes + WrittenPages * PageWriteBytes + ClockBytes) /
+        LineBytesPerSecond;
     Paced(state, QStringLiteral("ten_dives.json"), WriteSettingsMode, floor, writeRatio, [](CommFrm& frm) {
         frm.Cmd_ItemClick(CmdKey::Start);
         return frm.Cmd->Items(CmdKey::Message).Text() == "Writing Setting to QX07...Completed!";

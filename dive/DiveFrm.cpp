@@ -522,6 +522,7 @@ void DiveFrm::DIVE_InitDiveInfo()
     DiveSite_Combo().SetText(QString());
     MemoTxt().SetText(QString());
     RunLogged(kvlUi(), "loading the dive", LoadCurrentDive);
+    loaded_ = gv.CurrentDive;
     loadedDiveId_ = gv.rsDiveData->Field(QStringLiteral("DIVEID")).ToLong();
     gv.CurrentDiveID = static_cast<qint32>(loadedDiveId_);
     ShowDataType();
@@ -531,6 +532,30 @@ void DiveFrm::DIVE_InitDiveInfo()
     RunLogged(kvlUi(), "showing the dive caption", ShowDiveCaption);
     ShowFields();
     ShowDataType();
+    NoteShownAtLoad();
+}
+
+QString DiveFrm::MaskedShown(DiveMasked index) const
+{
+    const QString shown = Masked1(index).Text();
+    return index == DiveMasked::TimeIn && gv.UnitTime == 1 ? shown + AMPM_Opt(DiveAmPm::TimeIn).Text() : shown;
+}
+
+bool DiveFrm::ShowsAsLoaded(DiveMasked index) const
+{
+    return MaskedShown(index) == maskedAtLoad_[Slot(index)];
+}
+
+bool DiveFrm::ElapsedShowsAsLoaded() const
+{
+    return Text3(DiveText::ElapsedTime).text() == elapsedAtLoad_;
+}
+
+void DiveFrm::NoteShownAtLoad()
+{
+    for (DiveMasked i : kDiveMaskeds)
+        maskedAtLoad_[Slot(i)] = MaskedShown(i);
+    elapsedAtLoad_ = Text3(DiveText::ElapsedTime).text();
 }
 
 void DiveFrm::ShowDataType()

@@ -190,6 +190,13 @@ private:
     bool ReadBackTimes();
     void ReadBackChoices();
     void ReadBackModel();
+    // Whether a masked box (time in with its AM/PM), or the elapsed-time box, still shows
+    // what it showed when the dive was loaded: then it was not typed into, is not judged
+    // and leaves its column as stored, whatever the log holds there.
+    QString MaskedShown(DiveMasked index) const;
+    bool ShowsAsLoaded(DiveMasked index) const;
+    bool ElapsedShowsAsLoaded() const;
+    void NoteShownAtLoad();
 
     std::array<EditBox*, kDiveTextSlots> text3_{};
     std::array<MaskedEdit*, 3> masked1_{};
@@ -216,6 +223,9 @@ private:
 
     std::vector<QWidget*> tabStops_;
     qint64 loadedDiveId_ = -1;
+    DiveDataRec loaded_;                    // the record as loaded (or last saved): a save writes what differs
+    std::array<QString, 3> maskedAtLoad_;   // MaskedShown of each masked box at load
+    QString elapsedAtLoad_;
     struct PendingCommit {
         const QWidget* box;
         std::function<void()> commit;

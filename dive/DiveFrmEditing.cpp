@@ -85,7 +85,7 @@ void DiveFrm::Text3_LostFocus(DiveText index)
         CommitPressure(index);
     } else if (TankField(index) || index == DiveText::SacRate) {
         CommitCylinderOrAirConsumption(index);
-    } else if (index == DiveText::ElapsedTime) {
+    } else if (index == DiveText::ElapsedTime && !ElapsedShowsAsLoaded()) {
         if (const std::optional<double> minutes = ElapsedMinutes())
             ShowTimeOut(TimeIn24(), db::Value(*minutes));
     }
@@ -166,6 +166,8 @@ void DiveFrm::ShowPressureUsed()
 
 void DiveFrm::Masked1_LostFocus(DiveMasked index)
 {
+    if (ShowsAsLoaded(index))   // left as loaded: not typed into, whatever the log holds
+        return;
     MaskedEdit& box = Masked1(index);
     if (index == DiveMasked::Date) {
         if (!IsValidDate(box.Text())) {
@@ -218,17 +220,20 @@ std::optional<double> DiveFrm::ElapsedMinutes()
     return std::nullopt;
 }
 
-// The elapsed-time box taken over: false (after its message) when it is negative.
+// The elapsed-time box taken over, unless it shows what it showed at load: false
+// (after its message) when it is negative.
 bool DiveFrm::CommitElapsedTime()
 {
     DiveDataRec& d = gv.CurrentDive;
-    const std::optional<double> minutes = ElapsedMinutes();
-    if (!minutes)
-        return false;
-    const qint64 whole = RoundHalfEven(*minutes);
-    if (whole != d.BTimeNum || d.BTIME.IsNull()) {
-        d.BTimeNum = static_cast<qint32>(whole);
-        d.BTIME = db::Value(whole);
+    if (!ElapsedShowsAsLoaded()) {
+        const std::optional<double> minutes = ElapsedMinutes();
+        if (!minutes)
+            return false;
+        const qint64 whole = RoundHalfEven(*minutes);
+        if (whole != d.BTimeNum || d.BTIME.IsNull()) {
+            d.BTimeNum = static_cast<qint32>(whole);
+            d.BTIME = db::Value(whole);
+        }
     }
     ShowTimeOut(TimeIn24(), d.BTIME);
     return true;
@@ -279,7 +284,8 @@ quint8 ViolationOfBox(int boxValue, quint8 stored)
 void DiveFrm::StatusCheck_LostFocus()
 {
     DiveDataRec& d = gv.CurrentDive;
-    d.DECOMDIVE = static_cast<quint8>(Deco_Check().Value());
+    if (Deco_Check().Value() != (d.DECOMDIVE == 1 ? 1 : 0))   // a code the box does not show stays
+        d.DECOMDIVE = static_cast<quint8>(Deco_Check().Value());
     d.VIOLATION = ViolationOfBox(Viol_Check().Value(), d.VIOLATION);
     d.GAUGEDIVE = Gauge_Check().Value() == 1;
 }
@@ -425,7 +431,7 @@ bool DiveFrm::Dive_IsAnyChange()
         return false;
     }
     ReadBackChoices();
-    return DiveRecordDiffers(loadedDiveId_, gv.CurrentDive);
+    return DiveRecordDiffers(gv.CurrentDive, loaded_);
 }
 
 void DiveFrm::ReadBackNumbers()
@@ -448,7 +454,9 @@ void DiveFrm::ReadBackNumbers()
         Update_DataType();
     }
     const QString avg = Text3(DiveText::AveDepth).text();
-    if (avg != QLatin1String("---") && ShownDiffers(avg, AverageDepthText(d.AVGDEPTH)))
+    // A dive loaded without a maximum depth shows no average depth either.
+    const QString avgShown = loaded_.MDEPTH.IsNull() ? QString() : AverageDepthText(d.AVGDEPTH);
+    if (avg != QLatin1String("---") && ShownDiffers(avg, avgShown))
         d.AVGDEPTH = DepthFromDisplay(TextNumber(avg));
 }
 
@@ -475,6 +483,10 @@ void DiveFrm::ReadBackModel()
 bool DiveFrm::ReadBackDate()
 {
     DiveDataRec& d = gv.CurrentDive;
+    if (ShowsAsLoaded(DiveMasked::Date)) {   // an edit taken back, or none
+        d.DIVEDATE = loaded_.DIVEDATE;
+        return true;
+    }
     MaskedEdit& box = Masked1(DiveMasked::Date);
     if (!IsValidDate(box.Text())) {
         box.SetText(d.DIVEDATE.isEmpty() ? MaskedTextOnFocus : FormatDBDate(d.DIVEDATE));
@@ -485,19 +497,33 @@ bool DiveFrm::ReadBackDate()
     return true;
 }
 
+// The boxes that still show what they showed at load are neither judged nor read back.
 bool DiveFrm::ReadBackTimes()
 {
     DiveDataRec& d = gv.CurrentDive;
-    if (!IsValidTimeText(Masked1(DiveMasked::TimeIn).Text(), gv.UnitTime)) {
-        ReturnFocus(Masked1(DiveMasked::TimeIn));
-        return false;
+    MaskedEdit& timeInBox = Masked1(DiveMasked::TimeIn);
+    const bool timeInTyped = !ShowsAsLoaded(DiveMasked::TimeIn);
+    if (timeInTyped) {
+        if (!IsValidTimeText(timeInBox.Text(), gv.UnitTime)) {
+            ReturnFocus(timeInBox);
+            return false;
+        }
+        timeInBox.SetText(NormalizeTimeIn(timeInBox.Text(), gv.UnitTime));
     }
-    Masked1(DiveMasked::TimeIn).SetText(NormalizeTimeIn(Masked1(DiveMasked::TimeIn).Text(), gv.UnitTime));
-    Masked1(DiveMasked::PriorSurfaceInterval).SetText(NormalizeSurfaceInterval(Masked1(DiveMasked::PriorSurfaceInterval).Text()));
-    d.STIME = Masked1(DiveMasked::PriorSurfaceInterval).Text();
+    MaskedEdit& interval = Masked1(DiveMasked::PriorSurfaceInterval);
+    if (ShowsAsLoaded(DiveMasked::PriorSurfaceInterval)) {
+        d.STIME = loaded_.STIME;
+    } else {
+        interval.SetText(NormalizeSurfaceInterval(interval.Text()));
+        d.STIME = interval.Text();
+    }
+    if (ElapsedShowsAsLoaded()) {
+        d.BTIME = loaded_.BTIME;
+        d.BTimeNum = loaded_.BTimeNum;
+    }
     if (!CommitElapsedTime())
         return false;
-    const QString timeIn = TimeIn24();
+    const QString timeIn = timeInTyped ? TimeIn24() : loaded_.DIVETIME;
     if (timeIn != d.DIVETIME) {
         d.DIVETIME = timeIn;
         Update_DataType();
@@ -525,7 +551,7 @@ bool DiveFrm::DIVE_Update_DiveData()
             db::Transaction tx(*gv.DB);
             if (model_)
                 AddDCModel(*model_);
-            WriteDiveRecord(loadedDiveId_, gv.CurrentDive);
+            WriteDiveRecord(loadedDiveId_, gv.CurrentDive, CurrentDiveIsNew() ? nullptr : &loaded_);
             if (renumber)
                 RenumberLifeTimeDives();
             tx.Commit();
@@ -535,6 +561,7 @@ bool DiveFrm::DIVE_Update_DiveData()
             return false;
         }
         gv.DiveChanged = kDiveUnchanged;
+        loaded_ = gv.CurrentDive;
         model_.reset();
         if (renumber)
             ShowCurrentLTD();

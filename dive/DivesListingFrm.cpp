@@ -1,38 +1,21 @@
 #include "dive/DivesListingFrm.h"
 
+#include "dive/core/DivesListingModel.h"
 #include "shell/core/DiveCursor.h"
 #include "shell/core/Global_Vars.h"
-#include "shell/core/Lookups.h"
-#include "shell/core/Units.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace kvl {
 
-namespace {
-
-const QStringList kColumns{"LTD #", "Date", "Time", "Dive #", "PDC Model", "Location", "Dive Site"};
-
-} // namespace
-
-QStringList DivesListingRow(const db::Recordset& row)
-{
-    return {row.Field("LIFETIMEDIVENO").ToString(),
-            FormatDBDate(row.Field("DIVEDATE").ToString()),
-            FormatTimeByMode(row.Field("DIVETIME").ToString(), gv.UnitTime),
-            row.Field("DIVENO").ToString(),
-            GetModelNameLocal(row.Field("MODELID")),
-            QString(),
-            QString()};
-}
-
 DivesListingFrm::DivesListingFrm()
 {
-    Grid = new QTableWidget(0, kColumns.size(), this);
-    Grid->setHorizontalHeaderLabels(kColumns);
+    rows_ = new DivesListingModel(this);
+    Grid = new QTableView(this);
+    Grid->setModel(rows_);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -41,7 +24,7 @@ DivesListingFrm::DivesListingFrm()
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Grid->horizontalHeader()->setStretchLastSection(true);
-    connect(Grid, &QTableWidget::cellClicked, this, [this](int row, int) { Grid_Click(row); });
+    connect(Grid, &QTableView::clicked, this, [this](const QModelIndex& index) { Grid_Click(index.row()); });
     Grid->installEventFilter(this);
     setFocusProxy(Grid);
     auto* layout = new QVBoxLayout(this);
@@ -52,28 +35,18 @@ DivesListingFrm::DivesListingFrm()
 
 void DivesListingFrm::Form_Load()
 {
-    Grid->setRowCount(0);
-    if (!gv.DB)
-        return;
-    auto rs = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
-    for (; !rs->EOF(); rs->MoveNext()) {
-        const int r = Grid->rowCount();
-        Grid->insertRow(r);
-        const QStringList texts = DivesListingRow(*rs);
-        for (int c = 0; c < texts.size(); ++c)
-            Grid->setItem(r, c, new QTableWidgetItem(texts[c]));
-        Grid->item(r, 0)->setData(Qt::UserRole, QVariant::fromValue(rs->Field("DIVEID").ToLong()));
-        if (rs->Field("DIVEID").ToLong() == gv.CurrentDiveID)
-            Grid->setCurrentCell(r, 0);   // the list opens on the dive shown
-    }
+    rows_->Reload();
+    const int shown = rows_->RowOf(gv.CurrentDiveID);
+    if (shown >= 0)
+        Grid->setCurrentIndex(rows_->index(shown, 0));   // the list opens on the dive shown
 }
 
 bool DivesListingFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Grid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Grid->currentRow() >= 0) {
-            Grid_Click(Grid->currentRow());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Grid->currentIndex().isValid()) {
+            Grid_Click(Grid->currentIndex().row());
             return true;
         }
     }
@@ -82,11 +55,10 @@ bool DivesListingFrm::eventFilter(QObject* watched, QEvent* event)
 
 void DivesListingFrm::Grid_Click(int row)
 {
-    const QTableWidgetItem* item = Grid->item(row, 0);
-    if (!item)
-        return;
+    const qint64 diveId = rows_->DiveId(row);
     hide();
-    PickDive(static_cast<qint32>(item->data(Qt::UserRole).toLongLong()));
+    if (diveId >= 0)
+        PickDive(static_cast<qint32>(diveId));
 }
 
 } // namespace kvl

@@ -4,30 +4,26 @@
 
 #include "dive/PopupForm.h"
 
-#include <QString>
-
-class QTableWidget;
+class QTableView;
 
 namespace kvl {
 
-namespace db {
-class Recordset;
-}
-
-// The texts of a listing row, in the grid's column order, from a DIVEDATA row.
-QStringList DivesListingRow(const db::Recordset& row);
+class DivesListingModel;
 
 class DivesListingFrm : public PopupFormOf<DivesListingFrm> {
     Q_OBJECT
 public:
     DivesListingFrm();
 
-    // Fills the grid afresh from the browsed dive set.
+    // Lists the browsed dive set afresh, on the dive shown.
     void Form_Load();
     // The user picked a row: that dive becomes the current dive.
     void Grid_Click(int row);
 
-    QTableWidget* Grid;
+    QTableView* Grid;
+
+private:
+    DivesListingModel* rows_;
 
 protected:
     // Enter on the grid picks its current row, as a click does.

@@ -88,12 +88,13 @@ bool CommLink::CollectPageReply(const QByteArray& data)
             return false;
         Link.ExpectZ = false;
     }
-    for (char c : data) {
-        if (Link.PackageCount >= PageReplySize)
-            break;
-        Link.Package[size_t(Link.PackageCount++)] = quint8(c);
-    }
-    return Link.PackageCount >= PageReplySize;
+    qsizetype taken = 0;
+    for (; taken < data.size() && Link.PackageCount < PageReplySize; ++taken)
+        Link.Package[size_t(Link.PackageCount++)] = quint8(data[taken]);
+    if (Link.PackageCount < PageReplySize)
+        return false;
+    Link.PackageOverlong = taken < data.size() || (port_ && port_->InputWaiting());
+    return true;
 }
 
 void CommLink::ShowQorData(const QByteArray& data)

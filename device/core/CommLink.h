@@ -35,6 +35,8 @@ inline constexpr double SleepPause = 0.5;
 inline constexpr double IndexPagePause = 0.1;
 inline constexpr int MaxResends = 4;
 inline constexpr int MaxChecksumRetries = 3;
+// Reads of a log page until two in a row agree.
+inline constexpr int MaxAgreementReads = 4;
 } // namespace LinkTiming
 
 // How one page read ended.
@@ -126,6 +128,10 @@ public:
     // ahead is taken as sent; a reply still due for another page is waited out
     // and dropped first, so it can never pass for this page's.
     PageReadResult ReadPageExchange(int page, double window);
+    // Reads a page with ReadPageExchange until two reads in a row agree in their
+    // data, at most MaxAgreementReads times; the image keeps the agreed copy. Four
+    // reads without an agreeing pair end as ChecksumFailed.
+    PageReadResult ReadPageAgreed(int page, double window);
     // Sends the read of a page before the host turns to other work (storing a
     // dive), so that its reply comes over the line meanwhile.
     void ReadPageAhead(int page);
@@ -136,7 +142,9 @@ public:
     bool IsWaiting() const { return waiting_; }
 
 private:
+    using PageDataBytes = std::array<quint8, PageDataSize>;
     void SetPageReadState(int page);
+    bool IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const;
     void DropPageAhead(double window);
     void SetWakeState(int command, int expected);
     void SendSleepFrame(int command);

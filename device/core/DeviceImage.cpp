@@ -28,6 +28,13 @@ std::array<quint8, PageDataSize> PageData(const Image& image, int page)
     return data;
 }
 
+int NextLogPage(int page)
+{
+    if (page == DevicePage::Settings)
+        return DevicePage::FirstLeg;
+    return page >= DevicePage::LastLeg ? -1 : page + 1;
+}
+
 QByteArray PageBytes(const Image& image, int page)
 {
     const auto data = PageData(image, page);

@@ -32,6 +32,10 @@ inline constexpr int IndexEntryCount = 100;
 
 using Image = std::vector<quint8>;
 
+// The pages the log read takes, in reading order: 0..5, then the legs 48..60. The
+// next one after `page`; -1 after the last.
+int NextLogPage(int page);
+
 // Data byte k of page p of the image; 0 outside the image.
 quint8 ImageByte(const Image& image, int page, int k);
 // The 16 data bytes of page p.

@@ -56,6 +56,9 @@ struct LinkState {
     std::array<quint8, PackageSize> Package{};
     int PackageCount = 0;
     bool ExpectZ = false;
+    // The completed page reply came with bytes beyond its 18: in its last chunk or
+    // waiting in the port. Its sum alone does not vouch for it.
+    bool PackageOverlong = false;
     bool DataSeen = false;
     bool ReplyDone = false;
     bool ReplyPending = false;

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kvl {
 namespace {
 
@@ -177,6 +179,7 @@ void CommLink::SetPageReadState(int page)
     Link.PackageCount = 0;
     Link.ReplyDone = false;
     Link.ExpectZ = true;
+    Link.PackageOverlong = false;
     Link.CurrentCommand = CmdReadPage;
     const std::vector<int> frame = PageReadFrame(page);
     std::copy(frame.begin(), frame.end(), Link.CmdBuffer.begin());
@@ -205,6 +208,22 @@ void CommLink::DropPageAhead(double window)
     WaitReply(window, [] {}, LinkTiming::MaxResends - 1);
 }
 
+// A reply of exactly its 18 bytes stands on its sum. An over-long one may carry a
+// duplicated or inserted byte that shifted its data and still met the sum, so it is
+// taken only once an earlier over-long reply brought the same data.
+bool CommLink::IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const
+{
+    if (!Link.PackageOverlong)
+        return true;
+    PageDataBytes data{};
+    std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
+    if (std::find(overlong.begin(), overlong.end(), data) != overlong.end())
+        return true;
+    overlong.push_back(data);
+    qCInfo(lcDevice) << "over-long reply for a page; reading it again";
+    return false;
+}
+
 PageReadResult CommLink::ReadPageExchange(int page, double window)
 {
     if (page < 0 || page > LastDevicePage)
@@ -219,6 +238,7 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
     }
     int checksumRetries = 0;
     int resendsSoFar = 0;
+    std::vector<PageDataBytes> overlong;   // the data of over-long replies that passed the sum
     PageReadResult result = PageReadResult::Good;
     for (;;) {
         const WaitEnd end = WaitReply(window, [&] { ReadPage(page); }, resendsSoFar);
@@ -226,7 +246,7 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
             result = end == WaitEnd::Closed ? PageReadResult::Closed : PageReadResult::TimedOut;
             break;
         }
-        if (!IsCheckSumError()) {
+        if (!IsCheckSumError() && IsReplyVouchedFor(overlong)) {
             StorePage(Link.RxBuffer, page, Link.Package);
             break;
         }
@@ -236,6 +256,24 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
         }
         ReadPage(page);
         resendsSoFar = 1;
+    }
+    return result;
+}
+
+PageReadResult CommLink::ReadPageAgreed(int page, double window)
+{
+    PageReadResult result = ReadPageExchange(page, window);
+    PageDataBytes last = PageData(Link.RxBuffer, page);
+    for (int reads = 1; result == PageReadResult::Good; ++reads) {
+        if (reads == LinkTiming::MaxAgreementReads) {
+            qCWarning(lcDevice) << "no two reads in a row of page" << page << "agree";
+            return PageReadResult::ChecksumFailed;
+        }
+        result = ReadPageExchange(page, window);
+        const PageDataBytes now = PageData(Link.RxBuffer, page);
+        if (result == PageReadResult::Good && now == last)
+            break;
+        last = now;
     }
     return result;
 }

@@ -20,14 +20,6 @@ bool Downloading()
     return gv.CommMode == DownloadMode;
 }
 
-// The log pages in reading order: 0..5, then the legs 48..60; -1 after the last.
-int NextLogPage(int page)
-{
-    if (page == DevicePage::Settings)
-        return DevicePage::FirstLeg;
-    return page >= DevicePage::LastLeg ? -1 : page + 1;
-}
-
 } // namespace
 
 void CommLink::ShowStatus(const QString& text)
@@ -59,7 +51,7 @@ void CommLink::Qor_ReadLog()
 
     bool complete = false;
     for (int page = 0;;) {
-        const PageReadResult r = ReadPageExchange(page, LinkTiming::LogWindow);
+        const PageReadResult r = ReadPageAgreed(page, LinkTiming::LogWindow);
         if (r == PageReadResult::TimedOut)
             MessageError(QStringLiteral("Communication time out."));
         if (r == PageReadResult::TimedOut || r == PageReadResult::Closed)

@@ -5,6 +5,8 @@
 #include "settings/core/UnitSettings.h"
 #include "shell/core/Global_Vars.h"
 
+#include <map>
+
 namespace kvl {
 
 namespace {
@@ -62,35 +64,82 @@ bool SameData(const LinkState& s, const QByteArray& data)
     return true;
 }
 
-// Writes and verifies one page.
-SettingsWriteEnd WritePageVerified(CommLink& link, CommMembers& m, const WritePage& p)
+// Writes pages and reads pages back. Once the unit has taken a page, every error
+// it reports also says that the unit may hold part of the new settings.
+class PageWriter {
+public:
+    PageWriter(CommLink& link, CommMembers& m) : link_(link), m_(m) {}
+
+    // Writes one page and reads it back.
+    SettingsWriteEnd Write(const WritePage& p)
+    {
+        if (!WriteAcknowledged(link_, WriteFrame(p.page, p.data))) {
+            if (m_.CloseRequested)
+                return SettingsWriteEnd::Closed;
+            return Fail(SettingsWriteEnd::NoAcknowledge, "Error Writing Setting to " + gv.ModelName);
+        }
+        acknowledged_ = true;
+        if (link_.Port())
+            link_.Port()->DiscardInput();
+        return ReadBackAs(p.page, p.data);
+    }
+
+    // Reads a page back and compares it with what the unit must hold; a page
+    // that compares goes into the image: the rows stored after the write are
+    // decoded from it.
+    SettingsWriteEnd ReadBackAs(int page, const QByteArray& data)
+    {
+        switch (ReadPageBack(link_, m_, page)) {
+        case ReadBack::Closed: return SettingsWriteEnd::Closed;
+        case ReadBack::TimedOut: return Fail(SettingsWriteEnd::ReadBackTimeOut, "Reading back time out.");
+        case ReadBack::Done: break;
+        }
+        if (link_.IsCheckSumError()) {
+            Fail(SettingsWriteEnd::ReadBackError, "Reading back error.");
+            link_.Qor_Sleep();
+            return SettingsWriteEnd::ReadBackError;
+        }
+        if (!SameData(link_.Link, data))
+            return Fail(SettingsWriteEnd::Mismatch, "Read/Write data error.");
+        StorePage(link_.Link.RxBuffer, page, link_.Link.Package);
+        return SettingsWriteEnd::Written;
+    }
+
+private:
+    SettingsWriteEnd Fail(SettingsWriteEnd end, const QString& text) const
+    {
+        ShowError(acknowledged_ ? text + "\n" + gv.ModelName +
+                                      " may hold part of the new settings; read its settings again before writing."
+                                : text);
+        return end;
+    }
+
+    CommLink& link_;
+    CommMembers& m_;
+    bool acknowledged_ = false;
+};
+
+// Writes the pages, each verified by its read-back; then reads every page the
+// log read takes once more and compares it with what the unit must now hold:
+// the pages as written, the others as read before. A write frame whose page
+// number was hit on the line shows there.
+SettingsWriteEnd WriteAndVerify(CommLink& link, CommMembers& m, const std::vector<WritePage>& pages)
 {
-    if (!WriteAcknowledged(link, WriteFrame(p.page, p.data))) {
-        if (m.CloseRequested)
-            return SettingsWriteEnd::Closed;
-        ShowError("Error Writing Setting to " + gv.ModelName);
-        return SettingsWriteEnd::NoAcknowledge;
+    std::map<int, QByteArray> mustHold;
+    for (int page = DevicePage::Identity; page >= 0; page = NextLogPage(page))
+        mustHold[page] = PageBytes(link.Link.RxBuffer, page);
+    PageWriter writer(link, m);
+    for (const WritePage& p : pages) {
+        const SettingsWriteEnd end = writer.Write(p);
+        if (end != SettingsWriteEnd::Written)
+            return end;
+        mustHold[p.page] = p.data;
     }
-    if (link.Port())
-        link.Port()->DiscardInput();
-    switch (ReadPageBack(link, m, p.page)) {
-    case ReadBack::Closed: return SettingsWriteEnd::Closed;
-    case ReadBack::TimedOut:
-        ShowError("Reading back time out.");
-        return SettingsWriteEnd::ReadBackTimeOut;
-    case ReadBack::Done: break;
+    for (const auto& [page, data] : mustHold) {
+        const SettingsWriteEnd end = writer.ReadBackAs(page, data);
+        if (end != SettingsWriteEnd::Written)
+            return end;
     }
-    if (link.IsCheckSumError()) {
-        ShowError("Reading back error.");
-        link.Qor_Sleep();
-        return SettingsWriteEnd::ReadBackError;
-    }
-    if (!SameData(link.Link, p.data)) {
-        ShowError("Read/Write data error.");
-        return SettingsWriteEnd::Mismatch;
-    }
-    // The image follows the unit: the rows stored after the write are decoded from it.
-    StorePage(link.Link.RxBuffer, p.page, link.Link.Package);
     return SettingsWriteEnd::Written;
 }
 
@@ -159,11 +208,10 @@ SettingsWriteEnd Qor_WriteDCSettings(CommLink& link, CommMembers& m, CommSurface
     link.ShowStatus("Writing Setting to " + gv.ModelName + " ...");
     {
         ScopedFlag busy(m.Busy);
-        for (const WritePage& p : settings::BuildWritePages(block, edited->row, edited->legs)) {
-            const SettingsWriteEnd end = WritePageVerified(link, m, p);
-            if (end != SettingsWriteEnd::Written)
-                return end;
-        }
+        const SettingsWriteEnd end =
+            WriteAndVerify(link, m, settings::BuildWritePages(block, edited->row, edited->legs));
+        if (end != SettingsWriteEnd::Written)
+            return end;
     }
     if (!StoreUnitRows(m, link.Link.RxBuffer, edited->row))
         return SettingsWriteEnd::DatabaseError;

@@ -1,7 +1,8 @@
 #pragma once
 // Writing the unit's settings to the dive computer: the settings block (page 5)
 // and the navigation leg pages, each written, acknowledged, read back and
-// compared, then the device clock when the unit's row asks for it.
+// compared; the pages of the log read read once more; then the device clock
+// when the unit's row asks for it.
 
 #include "device/core/CommLink.h"
 
@@ -18,7 +19,8 @@ enum class SettingsWriteEnd {
     NoAcknowledge,    // "Error Writing Setting to " + model
     ReadBackTimeOut,  // "Reading back time out."
     ReadBackError,    // "Reading back error."; the device was put to sleep
-    Mismatch,         // "Read/Write data error."
+    Mismatch,         // "Read/Write data error.": a page read back, or read again after the last
+                      // page, differs from what the unit must hold
     Closed,           // Close was asked: nothing more was sent
     DatabaseError,    // the edited set could not be read, or the written one not stored
 };
@@ -31,11 +33,14 @@ inline constexpr int MaxResends = 4;
 } // namespace WriteTiming
 
 // Writes the model's edited set (gv.SelectedModelID, DCSERIALNO -1) to the unit
-// over the link, with the block as last read in the link's image; each verified
-// page goes into the image. Once the unit has taken every page, its rows
-// (members.UnitSerialNo) are stored as decoded from the image, in one
-// transaction; a write that stops changes none of them. Shows the messages and
-// runs the success steps itself (status, gv.SelectedSerialNo, close request).
+// over the link, with the block as last read in the link's image. Once the unit
+// has taken every page, every page of the log read is read again and compared
+// with what the unit must hold (the written pages as sent, the others as read);
+// the unit's rows (members.UnitSerialNo) are then stored as decoded from these
+// reads, in one transaction. A write that stops changes none of them; once a
+// page was acknowledged, its message adds that the unit may hold part of the new
+// settings. Shows the messages and runs the success steps itself (status,
+// gv.SelectedSerialNo, close request).
 SettingsWriteEnd Qor_WriteDCSettings(CommLink& link, CommMembers& members, CommSurface& surface);
 
 // The 20-byte write frame of one page.

@@ -4,36 +4,24 @@
 
 namespace kvl {
 
-namespace {
-
-std::unique_ptr<db::Recordset> DiveRow(qint64 diveId)
+bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive, const DiveDataRec* loaded)
 {
-    return gv.DB->OpenRecordset(QStringLiteral("Select * from DIVEDATA where DIVEID = ? ;"), {db::Value(diveId)});
-}
-
-} // namespace
-
-bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive)
-{
-    auto row = DiveRow(diveId);
+    auto row = gv.DB->OpenRecordset(QStringLiteral("Select * from DIVEDATA where DIVEID = ? ;"), {db::Value(diveId)});
     if (row->EOF())
         return false;
     row->Edit();
     for (const DiveColumn& column : DiveColumns())
-        if (WritesDiveColumn(column, dive))
+        if (WritesDiveColumn(column, dive) && (!loaded || !SameDiveColumn(column, dive, *loaded)))
             row->SetField(column.column, SavedDiveValue(column, dive));
     row->Update();
     return true;
 }
 
-bool DiveRecordDiffers(qint64 diveId, const DiveDataRec& dive)
+bool DiveRecordDiffers(const DiveDataRec& dive, const DiveDataRec& loaded)
 {
-    auto row = DiveRow(diveId);
-    if (row->EOF())
-        return false;
     for (const DiveColumn& column : DiveColumns())
         if (column.save != DiveColumnSave::AsTemp && WritesDiveColumn(column, dive) &&
-            !SameDiveValue(column, row->Field(column.column), SavedDiveValue(column, dive)))
+            !SameDiveColumn(column, dive, loaded))
             return true;
     return false;
 }

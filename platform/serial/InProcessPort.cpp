@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kvl {
 
 InProcessPort::InProcessPort(InProcessDevice& device, QObject* parent) : SerialPort(parent), device_(device) {}
@@ -43,6 +45,11 @@ void InProcessPort::DiscardInput()
 {
     // A pulled cable is not input: it stays queued.
     std::erase_if(queue_, [](const std::optional<QByteArray>& c) { return c.has_value(); });
+}
+
+bool InProcessPort::InputWaiting() const
+{
+    return std::any_of(queue_.begin(), queue_.end(), [](const std::optional<QByteArray>& c) { return c.has_value(); });
 }
 
 void InProcessPort::SetLineState(bool on)

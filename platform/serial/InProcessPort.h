@@ -36,6 +36,7 @@ public:
     bool IsOpen() const override { return open_; }
     void Write(const QByteArray& bytes) override;
     void DiscardInput() override;
+    bool InputWaiting() const override;
     void SetLineState(bool on) override;
     QString ErrorText() const override { return {}; }
 

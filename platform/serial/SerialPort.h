@@ -27,6 +27,8 @@ public:
     virtual void Write(const QByteArray& bytes) = 0;
     // Throws away bytes received and not yet delivered.
     virtual void DiscardInput() = 0;
+    // Whether bytes were received and not yet delivered; nothing is waited for.
+    virtual bool InputWaiting() const = 0;
     // The line-state pulse: drives DTR. RTS stays on. A port without modem lines
     // (a pseudo-terminal) ignores it.
     virtual void SetLineState(bool on) = 0;

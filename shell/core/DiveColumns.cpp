@@ -157,4 +157,9 @@ bool SameDiveValue(const DiveColumn& column, const db::Value& stored, const db::
     return stored.ToString() == record.ToString();
 }
 
+bool SameDiveColumn(const DiveColumn& column, const DiveDataRec& a, const DiveDataRec& b)
+{
+    return SameDiveValue(column, SavedDiveValue(column, a), SavedDiveValue(column, b));
+}
+
 } // namespace kvl

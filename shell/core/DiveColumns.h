@@ -1,8 +1,8 @@
 #pragma once
 // The DIVEDATA columns the current dive (DiveDataRec) holds, one row per column. The
 // table drives loading the dive from the browsed list (LoadCurrentDive), writing the
-// dive record back to its row and telling whether the record differs from the row,
-// so a new column is one row here.
+// dive record back to its row and telling which columns the record changed since it
+// was loaded, so a new column is one row here.
 
 #include "shell/core/Global_Vars.h"
 
@@ -50,5 +50,7 @@ db::Value SavedDiveValue(const DiveColumn& column, const DiveDataRec& dive);
 // Whether the stored value and the record's agree: numbers compare as numbers (at the
 // record's single precision), texts as texts, Null only equals Null, Yes/No as such.
 bool SameDiveValue(const DiveColumn& column, const db::Value& stored, const db::Value& record);
+// Whether two records would write the same value into the column (as SameDiveValue).
+bool SameDiveColumn(const DiveColumn& column, const DiveDataRec& a, const DiveDataRec& b);
 
 } // namespace kvl

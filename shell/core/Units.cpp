@@ -192,8 +192,9 @@ QStringList TimeTextRefusals(const QString& text, int mode)
     if (text.contains('_'))
         return {QStringLiteral("Invalid time. Please enter time as hh:mm.")};
     QStringList refusals;
-    const double hours = Val(text.left(2));
-    const double minutes = Val(text.right(2));
+    // The whole numbers either side of the ":": "17:226" is 226 minutes, not 26.
+    const double hours = Val(text.section(':', 0, 0));
+    const double minutes = Val(text.section(':', 1));
     const int maxHour = mode == 1 ? 12 : 23;
     if (hours < 0 || hours > maxHour)
         refusals << (mode == 1 ? QStringLiteral("Invalid time. Please enter value 00-12 for hour.")

@@ -380,7 +380,7 @@ TEST_F(QueriesFormTest, ApplyWalksOnlyTheResultAndKeepsOrReplacesTheCurrentDive)
     EXPECT_EQ(gv.CurrentDiveID, IdOf(1));
     QWidget* listing = Frm().SmartUI1_ItemDropDown("LTD");
     ASSERT_EQ(listing, &DivesListingFrm::Instance());
-    EXPECT_EQ(DivesListingFrm::Instance().Grid->rowCount(), 2);
+    EXPECT_EQ(DivesListingFrm::Instance().Grid->model()->rowCount(), 2);
 
     // A current dive outside the result gives way to the result's first dive.
     OpenLogOn(static_cast<qint32>(IdOf(3)));

@@ -88,6 +88,39 @@ TEST_F(CommFrmRoadTest, ReadSettingsStoresTheUnitAndAsksToClose)
     EXPECT_TRUE(f.CloseTimer->isActive());
 }
 
+// Two bit errors in one read of page 5 that cancel in its sum (130 ft would read
+// 450 ft, EDT 45 would read 13): the unit's row is stored from the copy that two
+// reads agree on.
+class DamagedSettingsRead : public CommFrmRoadTest, public ::testing::WithParamInterface<quint8> {};
+
+TEST_P(DamagedSettingsRead, StoresTheUnitsRowAsTheUnitHoldsIt)
+{
+    AddFault("twobits:page=5,at=1/3,bit=5,count=1");
+    Open(GetParam()).Cmd_ItemClick(CmdKey::Start);
+    EXPECT_EQ(device.FramesOf(0x20, 5).size(), 3u);
+    EXPECT_EQ(Count("Select MAXDEPTH from DC_SETTINGS where DCSERIALNO = 10203"), 130);
+    EXPECT_EQ(Count("Select EDT from DC_SETTINGS where DCSERIALNO = 10203"), 45);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, DamagedSettingsRead, ::testing::Values(ReadSettingsMode, DownloadMode),
+                         [](const ::testing::TestParamInfo<quint8>& row) {
+                             return row.param == DownloadMode ? std::string("Download") : std::string("ReadSettings");
+                         });
+
+// A hostile unit's index entry with minute byte 226: the dive is refused, not stored at "09:226".
+TEST_F(CommFrmRoadTest, ADiveWhoseIndexTimeHasNoSuchMinuteIsRefused)
+{
+    AddFault("byte:page=64,at=3,value=226");   // the first entry's minute
+    CommFrm& f = Listed();
+    EXPECT_EQ(f.DivesList->Items("1").Caption(), "Dive Date: 04/06/09, Dive Time: 09:226, Dive No.: 01");
+    dialogs.ExpectMsg("Invalid time. Please enter value 00-59 for minute.");
+    f.Cmd_ItemClick(CmdKey::SelectAll);
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    EXPECT_EQ(f.DivesList->Items("1001").Caption(), "Invalid dive data!");
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 2);
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA where DIVENO = 1"), 0);
+}
+
 TEST_F(CommFrmRoadTest, StartWithoutTheInterfaceSaysSo)
 {
     portEnv.reset();   // the old value comes back before the new one is set

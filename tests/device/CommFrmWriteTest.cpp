@@ -74,6 +74,10 @@ protected:
     QByteArray pageFiveBefore;
     // 45 degrees for 1:01:01 with both alarms, 300 degrees for 10:00 with none.
     const std::vector<NavLegRow> twoLegs{{1, 45, 3661, -1, -1}, {2, 300, 600, 0, 0}};
+    // Four legs fill page 48; page 49 goes out all zeros.
+    const std::vector<NavLegRow> fourLegs{{1, 10, 60, 0, 0}, {2, 20, 60, 0, 0}, {3, 30, 60, 0, 0}, {4, 40, 60, 0, 0}};
+    // The line a write that stopped after the unit took a page adds to its message.
+    const QString mayHold = "\nQX07 may hold part of the new settings; read its settings again before writing.";
 };
 
 TEST_F(CommFrmWriteTest, TheDeviceHoldsTheEditedBlockAndLegsAndTheUnitsRowsFollow)
@@ -195,6 +199,7 @@ struct FailedWrite {
     const char* message;
     size_t writesOfPageFive;
     size_t writesOfPageFortyEight;
+    bool unitTookAPage;   // the message adds that the unit may hold part of the new settings
 };
 
 void PrintTo(const FailedWrite& write, std::ostream* os)
@@ -211,7 +216,7 @@ TEST_P(FailedWriteTest, StopsAtThePageWithNoClockNoSuccessAndTheUnitsRowsAsTheyW
     EditSet(settings::SetDeviceClock, twoLegs);
     settings::WriteSettingsRow(*gv.DB, {QX07, settings::EditedSerial}, {{"MAXDEPTH", 25}});
     AddFault(GetParam().fault);
-    dialogs.ExpectMsg(GetParam().message);
+    dialogs.ExpectMsg(GetParam().message + (GetParam().unitTookAPage ? mayHold : QString()));
     CommFrm& f = Write();
     EXPECT_EQ(Writes(5), GetParam().writesOfPageFive);
     EXPECT_EQ(Writes(48), GetParam().writesOfPageFortyEight);
@@ -226,12 +231,110 @@ TEST_P(FailedWriteTest, StopsAtThePageWithNoClockNoSuccessAndTheUnitsRowsAsTheyW
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedWriteTest,
-    ::testing::Values(FailedWrite{"NoAcknowledge", "noack:command=0x40,page=5", "Error Writing Setting to QX07", 5, 0},
-                      FailedWrite{"ReadBackDiffers", "readback:page=5", "Read/Write data error.", 1, 0},
-                      FailedWrite{"ReadBackTimesOut", "noreply:command=0x20,page=5,skip=1", "Reading back time out.", 1, 0},
-                      FailedWrite{"LegPageNotAcknowledged", "noack:command=0x40,page=48", "Error Writing Setting to QX07", 1, 5},
-                      FailedWrite{"LegPageReadBackDiffers", "readback:page=48", "Read/Write data error.", 1, 1}),
+    ::testing::Values(
+        FailedWrite{"NoAcknowledge", "noack:command=0x40,page=5", "Error Writing Setting to QX07", 5, 0, false},
+        FailedWrite{"ReadBackDiffers", "readback:page=5", "Read/Write data error.", 1, 0, true},
+        // The transfer's own reads of page 5 come first, twice.
+        FailedWrite{"ReadBackTimesOut", "noreply:command=0x20,page=5,skip=2", "Reading back time out.", 1, 0, true},
+        FailedWrite{"ReadBackBadSum", "badsum:page=5,skip=2,count=1", "Reading back error.", 1, 0, true},
+        FailedWrite{"LegPageNotAcknowledged", "noack:command=0x40,page=48", "Error Writing Setting to QX07", 1, 5, true},
+        FailedWrite{"LegPageReadBackDiffers", "readback:page=48", "Read/Write data error.", 1, 1, true},
+        FailedWrite{"LegPageReadBackBadSum", "badsum:page=48,skip=2,count=1", "Reading back error.", 1, 1, true},
+        // The reads after the last page: page 4 as read at the start, page 48 as written.
+        FailedWrite{"LastReadOfPage4BadSum", "badsum:page=4,skip=2,count=1", "Reading back error.", 1, 1, true},
+        FailedWrite{"LastReadOfPage48Differs", "twobits:page=48,at=1/2,bit=0,skip=3,count=1", "Read/Write data error.", 1, 1,
+                    true}),
     [](const ::testing::TestParamInfo<FailedWrite>& row) { return std::string(row.param.name); });
+
+// A bit of a write frame's page number hit on the line: the page lands elsewhere,
+// and the read-back of the page meant still matches (its old bytes equal the new).
+struct FlippedPage {
+    const char* name;
+    const char* fault;
+    bool sameSetWrittenBefore;   // so that page 5 already holds what is sent
+};
+
+void PrintTo(const FlippedPage& page, std::ostream* os)
+{
+    *os << page.name;
+}
+
+class FlippedPageTest : public CommFrmWriteTest, public ::testing::WithParamInterface<FlippedPage> {};
+
+TEST_P(FlippedPageTest, IsFoundByTheLastReadsAndEndsTheWriteAsAMismatch)
+{
+    EditSet(settings::SetDeviceClock, GetParam().sameSetWrittenBefore ? twoLegs : fourLegs);
+    if (GetParam().sameSetWrittenBefore) {
+        ASSERT_EQ(Write().Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+        frm.reset();
+    } else {
+        ReadUnit();
+    }
+    const auto before = UnitRows();
+    const size_t clockFrames = device.FramesOf(SetClockCommand).size();
+    const size_t writes = Writes();
+    AddFault(GetParam().fault);
+    dialogs.ExpectMsg("Read/Write data error." + mayHold);
+    CommFrm& f = Write();
+    EXPECT_EQ(Writes() - writes, GetParam().sameSetWrittenBefore ? 2u : 3u) << "no page is written again";
+    EXPECT_FALSE(f.SettingsWritten());
+    EXPECT_NE(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+    EXPECT_EQ(device.FramesOf(SetClockCommand).size(), clockFrames);
+    EXPECT_FALSE(f.CloseTimer->isActive());
+    EXPECT_EQ(UnitRows().first, before.first);
+    EXPECT_EQ(UnitRows().second, before.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, FlippedPageTest,
+                         ::testing::Values(FlippedPage{"LegPage49WrittenTo48", "pageflip:page=49,mask=1,count=1", false},
+                                           FlippedPage{"SettingsPage5WrittenTo4", "pageflip:page=5,mask=1,count=1", true}),
+                         [](const ::testing::TestParamInfo<FlippedPage>& row) { return std::string(row.param.name); });
+
+TEST_F(CommFrmWriteTest, AfterTheLastPageEveryLogPageIsReadOnceMoreBeforeTheClockIsSet)
+{
+    EditSet(settings::SetDeviceClock, twoLegs);
+    Write();
+    const auto& frames = device.Frames();
+    const auto lastWrite = std::find_if(frames.rbegin(), frames.rend(),
+                                        [](const devsim::FrameRecord& r) { return r.command() == WritePageCommand; });
+    ASSERT_NE(lastWrite, frames.rend());
+    std::vector<int> after;
+    for (auto it = lastWrite.base(); it != frames.end(); ++it)
+        after.push_back(it->command() == SetClockCommand ? -1 : it->page());
+    std::vector<int> expected = {48, 0, 1, 2, 3, 4, 5};   // the read-back of page 48, then the log pages
+    for (int p = 48; p <= 60; ++p)
+        expected.push_back(p);
+    expected.push_back(-1);
+    EXPECT_EQ(after, expected);
+}
+
+// Two bit errors that cancel in the sum, in one read of page 5 at the start: the
+// block is built on the copy two reads agree on, so the bytes the form does not
+// set go back to the unit as it holds them.
+TEST_F(CommFrmWriteTest, TheBlockIsBuiltOnTheAgreedCopyOfPageFive)
+{
+    EditSet(settings::KeepDeviceClock, twoLegs);
+    AddFault("twobits:page=5,at=5/1,bit=4,count=1");
+    CommFrm& f = Write();
+    EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+    for (int k : {4, 5, 6, 7, 9, 10, 13})
+        EXPECT_EQ(Page(5)[k], pageFiveBefore[k]) << "byte " << k;
+    EXPECT_EQ(settings::ValueOf(UnitRows().first, "TURNPSI").ToLong(), 1500);
+}
+
+// The unit's legs stored after a write that sends no leg page come from the reads
+// after the last page, never from a damaged read at the start.
+TEST_F(CommFrmWriteTest, TheUnitsLegsStoredAfterAWriteAreTheLegsItHolds)
+{
+    EditSet(settings::KeepDeviceClock, {});
+    AddFault("twobits:page=48,at=9/13,bit=7,count=1");   // leg 3: 180 degrees would read 52
+    CommFrm& f = Write();
+    EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+    const auto legs = UnitRows().second;
+    ASSERT_EQ(legs.size(), 4u);
+    EXPECT_EQ(legs[2].HEADING.ToLong(), 180);
+    EXPECT_EQ(legs[3].HEADING.ToLong(), 270);
+}
 
 TEST_F(CommFrmWriteTest, FiftyTwoLegsAreRefusedBeforeAnythingIsSent)
 {

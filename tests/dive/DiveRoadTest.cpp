@@ -200,6 +200,40 @@ TEST_F(DiveRoadTest, AChangedDateMovesTheDiveInTheLifetimeNumbers)
     EXPECT_EQ(gv.DB->Scalar("Select COUNT(DISTINCT LIFETIMEDIVENO) from DIVEDATA").ToLong(), dives);
 }
 
+// A dive whose stored date, time in and elapsed time the record cannot read is left by
+// every road: an edit elsewhere is saved or dropped as on any dive, and the three
+// columns keep what they hold.
+TEST_F(DiveRoadTest, ADiveWhoseDateAndTimeTheRecordCannotReadIsLeftWithItsEditAskedAbout)
+{
+    gv.DB->Execute("Update DIVEDATA set DIVEDATE = '2024-12-28', DIVETIME = 'abc', BTIME = -5 where DIVEID = ?", {first});
+    Press("NextDive");
+    Press("PrevDive");
+    ASSERT_EQ(gv.CurrentDiveID, first);
+    const auto typeMemo = [this](const QString& memo) {
+        emit Form().MemoTxt().KeyDown(0);
+        Form().MemoTxt().SetText(memo);
+    };
+    typeMemo("dropped");
+    dialogs.ExpectMsg(kSave, MsgAnswer::No);
+    Press("NextDive");
+    EXPECT_NE(gv.CurrentDiveID, first);
+    Press("PrevDive");
+    typeMemo("kept");
+    MainFrm().SmartBar->Items("Location").SetSelected(true);
+    EXPECT_EQ(gv.ActiveFormID, FormCode::Location);
+    EXPECT_EQ(Stored("MEMO").ToString(), "kept");
+    EXPECT_EQ(Stored("DIVEDATE").ToString(), "2024-12-28");
+    EXPECT_EQ(Stored("DIVETIME").ToString(), "abc");
+    EXPECT_EQ(Stored("BTIME").ToLong(), -5);
+
+    MainFrm().SmartBar->Items("Dive").SetSelected(true);
+    typeMemo("at exit");
+    dialogs.ExpectMsg(kSave, MsgAnswer::No)
+        .ExpectMsg("Do you want to backup your PC Vavedaver Program Data?", MsgAnswer::No);
+    EXPECT_TRUE(MainFrm().mnuExit_Click());
+    EXPECT_TRUE(MainFrm().ProgramEnded());
+}
+
 TEST_F(DiveRoadTest, ADownloadedDiveShowsLockedFields)
 {
     gv.DB->Execute("Update DIVEDATA set DATATYPE = 1 where DIVEID = ?", {first});

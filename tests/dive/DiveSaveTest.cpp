@@ -383,6 +383,107 @@ TEST_F(DiveSaveTest, PressureChecks)
     EXPECT_EQ(form->Text3(DiveText::PressureUsed).text(), "0");
 }
 
+// Each column of the row exactly as stored, its type included.
+QStringList RowAsStored(qint64 id)
+{
+    QStringList row;
+    auto info = gv.DB->OpenRecordset("Select name from pragma_table_info('DIVEDATA')");
+    for (; !info->EOF(); info->MoveNext()) {
+        const QString column = info->Field("name").ToString();
+        if (column != "MEMO")
+            row << column + "=" + gv.DB->Scalar("Select quote(" + column + ") from DIVEDATA where DIVEID = ?", {id}).ToString();
+    }
+    return row;
+}
+
+// A memo edit writes the memo alone: whatever another tool or a hand edit left in the
+// other columns stays as it was stored, in the diver's units or the log's, on either clock.
+TEST_F(DiveSaveTest, AMemoEditLeavesEveryOddStoredValueAsStored)
+{
+    const db::Value null;
+    const db::Value blob(QByteArray("\x01\x00\xff", 3));
+    const db::Value big(2147483648LL);
+    const std::pair<const char*, db::Value> cases[] = {
+        {"DIVENO", null},        {"DIVENO", "twelve"},      {"DIVENO", blob},       {"DIVENO", 1e308},
+        {"LIFETIMEDIVENO", null}, {"LIFETIMEDIVENO", -1},   {"DIVEDATE", "2024-12-28"}, {"DIVEDATE", null},
+        {"DIVEDATE", ""},        {"DIVEDATE", "02/30/2024"}, {"DIVETIME", "25:99"},  {"DIVETIME", null},
+        {"DIVETIME", "7:5"},     {"BTIME", null},           {"BTIME", "long"},      {"BTIME", -5},
+        {"BTIME", 1e308},        {"STIME", "7:5"},          {"STIME", "99:99"},     {"STIME", null},
+        {"STIME", "abc"},        {"MDEPTH", null},          {"MDEPTH", 1e308},      {"MDEPTH", "deep"},
+        {"AVGDEPTH", null},      {"AVGDEPTH", blob},        {"TEMP", null},         {"TEMP", "warm"},
+        {"TEMP", 1e308},         {"MINIMUM", 12},           {"FO2", null},          {"FO2", 99},
+        {"FO2GAS2", "x"},        {"VARI", big},             {"VARI", "x"},          {"CYLINDERSIZE", blob},
+        {"SPSI", null},          {"EPSI", "x"},             {"SPSI2", 1e308},       {"AIRCONSUMP", 1e308},
+        {"AIRCONSUMP", -1},      {"AIRCONSUMP", null},      {"TID1", big},          {"TID2", "x"},
+        {"TANK1ON", big},        {"TANK2ON", 2},            {"TANK3ON", null},      {"RECVON", big},
+        {"GAUGEDIVE", big},      {"GAUGEDIVE", "yes"},      {"DECOMDIVE", 2},       {"DECOMDIVE", null},
+        {"VIOLATION", 300},      {"VIOLATION", null},       {"DATATYPE", null},     {"MODELID", big},
+        {"MODELID", "x"},        {"MODELSERNO", "x"},       {"MODELSERNO", -1},     {"LOCID", 999},
+        {"LOCID", "x"},          {"SITEID", null},
+    };
+    for (const auto& [units, hour] : {std::pair{1, 1}, std::pair{0, 0}}) {
+        for (const auto& [column, value] : cases) {
+            SCOPED_TRACE(QString("%1 = %2, units %3").arg(column, value.IsNull() ? "Null" : value.ToString()).arg(units).toStdString());
+            const qint64 id = AddDive(ManualDive({{column, value}}), units, hour);
+            Show(id);
+            const QStringList before = RowAsStored(id);
+            emit form->MemoTxt().KeyDown(0);
+            form->MemoTxt().SetText("edited");
+            EXPECT_TRUE(SaveAsMainWindow());
+            EXPECT_EQ(gv.DiveChanged, kDiveUnchanged);
+            EXPECT_EQ(Stored(id, "MEMO").ToString(), "edited");
+            EXPECT_EQ(RowAsStored(id), before);
+            gv.DB->Execute("Delete from DIVEDATA");
+        }
+    }
+}
+
+// Only the columns the diver changed are written, with the save's own rules.
+TEST_F(DiveSaveTest, AnEditWritesItsColumnWithTheSavesRules)
+{
+    const qint64 id = AddDive(ManualDive({{"TEMP", "warm"}, {"MINIMUM", 12}, {"DIVENO", "twelve"}, {"DATATYPE", 1},
+                                          {"MODELID", 6774}, {"MODELSERNO", 99}}), 0, 1);
+    Show(id);
+    TypeAndLeave(form->Text3(DiveText::Temperature), "70");
+    ASSERT_TRUE(SaveAsMainWindow());
+    EXPECT_EQ(Stored(id, "TEMP").ToDouble(), 70);
+    EXPECT_EQ(Stored(id, "MINIMUM").ToDouble(), 70);       // takes TEMP's value
+    EXPECT_EQ(Stored(id, "DIVENO").ToString(), "twelve");
+    EXPECT_EQ(Stored(id, "DATATYPE").ToLong(), 1);         // a temperature keeps the dive downloaded
+    EXPECT_EQ(Stored(id, "AVGDEPTH").ToDouble(), 30);
+}
+
+// A date, time in or elapsed time the record cannot read never holds the diver: the box
+// left as shown is not judged, passing through it says nothing; a box typed into is
+// judged as always.
+TEST_F(DiveSaveTest, OnlyTheTimeBoxesTypedIntoAreJudged)
+{
+    const qint64 id = AddDive(ManualDive({{"DIVEDATE", "2024-13-45"}, {"DIVETIME", "abc"}, {"BTIME", -5}}));
+    Show(id);
+    for (DiveMasked box : {DiveMasked::Date, DiveMasked::TimeIn, DiveMasked::PriorSurfaceInterval}) {
+        form->Masked1_GotFocus(box);
+        Leave(form->Masked1(box));
+    }
+    Leave(form->Text3(DiveText::ElapsedTime));
+    EXPECT_EQ(gv.DiveChanged, kDiveUnchanged);
+
+    form->Masked1_GotFocus(DiveMasked::Date);
+    Type(form->Masked1(DiveMasked::Date), "31/02/2009");
+    dialogs.ExpectMsg("Invalid day. Please re-enter date with a valid day.");
+    EXPECT_FALSE(SaveAsMainWindow());
+    EXPECT_EQ(gv.DiveChanged, kDiveRefused);
+    Type(form->Text3(DiveText::ElapsedTime), "-7");
+    dialogs.ExpectMsg("Elapsed dive time should not be less than 0.");
+    EXPECT_FALSE(SaveAsMainWindow());
+    EXPECT_EQ(gv.DiveChanged, kDiveRefused);
+
+    Type(form->Masked1(DiveMasked::Date), "01/06/2009");
+    ASSERT_TRUE(SaveAsMainWindow());
+    EXPECT_EQ(Stored(id, "DIVEDATE").ToString(), "2009/06/01");
+    EXPECT_EQ(Stored(id, "DIVETIME").ToString(), "abc");
+    EXPECT_EQ(Stored(id, "BTIME").ToLong(), -5);
+}
+
 TEST_F(DiveSaveTest, LifetimeNumberCannotBeTyped)
 {
     const qint64 id = AddDive(ManualDive({{"LIFETIMEDIVENO", 5}}));

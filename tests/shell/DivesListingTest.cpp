@@ -7,9 +7,11 @@
 #include "shell/core/DiveRows.h"
 #include "shell/MDI_MainFrm.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace kvl::test {
 namespace {
@@ -22,22 +24,28 @@ protected:
         EXPECT_EQ(window, &DivesListingFrm::Instance());
         return DivesListingFrm::Instance();
     }
+    static QAbstractItemModel& Model() { return *DivesListingFrm::Instance().Grid->model(); }
+    static int Rows() { return Model().rowCount(); }
     QStringList Row(int row)
     {
         QStringList texts;
-        const QTableWidget& grid = *DivesListingFrm::Instance().Grid;
-        for (int c = 0; c < grid.columnCount(); ++c)
-            texts << grid.item(row, c)->text();
+        for (int c = 0; c < Model().columnCount(); ++c)
+            texts << Model().index(row, c).data().toString();
         return texts;
     }
     // The row of the grid that lists the dive with this lifetime number.
     int RowOf(qint64 ltd)
     {
-        const QTableWidget& grid = *DivesListingFrm::Instance().Grid;
-        for (int r = 0; r < grid.rowCount(); ++r)
-            if (grid.item(r, 0)->text() == QString::number(ltd))
+        for (int r = 0; r < Rows(); ++r)
+            if (Model().index(r, 0).data().toString() == QString::number(ltd))
                 return r;
         return -1;
+    }
+    static void SetCurrentRow(int row) { DivesListingFrm::Instance().Grid->setCurrentIndex(Model().index(row, 0)); }
+    static void Press(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(DivesListingFrm::Instance().Grid, &press);
     }
 };
 
@@ -47,8 +55,8 @@ TEST_F(DivesListingTest, ListsEveryDiveOfTheBrowsedSetInItsOrder)
     gv.DB->Execute("Update DIVEDATA set MODELID = 42, DIVETIME = '14:05' where LIFETIMEDIVENO = 2");
     gv.UnitDate = 0;
     gv.UnitTime = 0;
-    DivesListingFrm& listing = DropDown();
-    ASSERT_EQ(listing.Grid->rowCount(), 3);
+    DropDown();
+    ASSERT_EQ(Rows(), 3);
     EXPECT_EQ(Row(0), (QStringList{"1", "01/01/2009", "10:00", "1", "QX07", "", ""}));
     EXPECT_EQ(Row(1), (QStringList{"2", "02/01/2009", "14:05", "2", "N/A", "", ""}));
     EXPECT_EQ(Row(2)[0], "3");
@@ -58,9 +66,9 @@ TEST_F(DivesListingTest, ListsEveryDiveOfTheBrowsedSetInItsOrder)
 TEST_F(DivesListingTest, IsFilledAfreshAtEachDropDownAndFollowsAFilter)
 {
     AddDives(4);
-    EXPECT_EQ(DropDown().Grid->rowCount(), 4);
+    EXPECT_EQ((DropDown(), Rows()), 4);
     gv.DB->Execute("Delete from DIVEDATA where LIFETIMEDIVENO = 2");
-    EXPECT_EQ(DropDown().Grid->rowCount(), 3);
+    EXPECT_EQ((DropDown(), Rows()), 3);
     gv.DiveListSQL = "Select * from DIVEDATA where LIFETIMEDIVENO > 2 ORDER BY DIVEDATE DESC";
     DropDown();
     EXPECT_EQ(Row(0)[0], "4");
@@ -172,7 +180,7 @@ TEST_F(DivesListingTest, AnAddedDiveDropsTheQueryFilterFromTheListing)
     ShowCurrentLTD();
     AnswerAddDive(LtdPlace::End);
     Tool("AddDive");
-    EXPECT_EQ(DropDown().Grid->rowCount(), 4);
+    EXPECT_EQ((DropDown(), Rows()), 4);
     EXPECT_EQ(gv.rsDiveData->RecordCount(), 4);
     ShowCurrentLTD();   // as the next re-reading of the browsed list does
     EXPECT_EQ(gv.rsDiveData->RecordCount(), 4);
@@ -187,12 +195,68 @@ TEST_F(DivesListingTest, OpensOnTheDiveShownAndEnterPicksTheRowChosenByKeys)
     DivesListingFrm& listing = DivesListingFrm::Instance();
     EXPECT_TRUE(listing.isVisible());
     EXPECT_TRUE(listing.Grid->hasFocus());
-    EXPECT_EQ(listing.Grid->currentRow(), RowOf(2));
-    listing.Grid->setCurrentCell(RowOf(4), 0);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(listing.Grid, &enter);
+    EXPECT_EQ(listing.Grid->currentIndex().row(), RowOf(2));
+    SetCurrentRow(RowOf(4));
+    Press(Qt::Key_Return);
     EXPECT_EQ(gv.CurrentDiveID, IdOf(4));
     EXPECT_EQ(gv.ActiveFormID, FormCode::Location);
+}
+
+// What the diver sees and a screen reader reads: the rows in the browsed order with their
+// texts, the column headers, the dive shown as the current and only selected row, each
+// cell read by its text, and the arrow keys moving the current row.
+TEST_F(DivesListingTest, ShowsEachRowAndItsCellsToTheEyeAndToAReader)
+{
+    AddDives(4);
+    gv.DB->Execute("Update DIVEDATA set MODELID = 42, DIVETIME = '14:05' where LIFETIMEDIVENO = 2");
+    gv.UnitDate = 0;
+    gv.UnitTime = 1;
+    gv.DiveListSQL = "Select * from DIVEDATA ORDER BY LIFETIMEDIVENO DESC";
+    OpenLogOn(IdOf(3));
+    Side("Location");
+    Frm().SmartUI1->DropDown("LTD");
+    DivesListingFrm& listing = DivesListingFrm::Instance();
+    const std::vector<QStringList> rows{{"4", "04/01/2009", "10:00 AM", "4", "QX07", "", ""},
+                                        {"3", "03/01/2009", "10:00 AM", "3", "QX07", "", ""},
+                                        {"2", "02/01/2009", "02:05 PM", "2", "N/A", "", ""},
+                                        {"1", "01/01/2009", "10:00 AM", "1", "QX07", "", ""}};
+    const QStringList headers{"LTD #", "Date", "Time", "Dive #", "PDC Model", "Location", "Dive Site"};
+    ASSERT_EQ(Rows(), int(rows.size()));
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(Model().headerData(c, Qt::Horizontal).toString(), headers[c]);
+    for (int r = 0; r < Rows(); ++r)
+        EXPECT_EQ(Row(r), rows[r]) << r;
+    EXPECT_EQ(listing.Grid->currentIndex(), Model().index(1, 0));
+    const QModelIndexList selected = listing.Grid->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 1);
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(listing.Grid);
+    ASSERT_TRUE(grid && grid->tableInterface());
+    EXPECT_EQ(grid->text(QAccessible::Name), "Dives Listing");
+    EXPECT_EQ(grid->tableInterface()->rowCount(), int(rows.size()));
+    EXPECT_EQ(grid->tableInterface()->columnCount(), headers.size());
+    for (int c = 0; c < headers.size(); ++c)
+        EXPECT_EQ(grid->child(c + 1)->text(QAccessible::Name), headers[c]) << c;
+    for (int r = 0; r < Rows(); ++r)
+        for (int c = 0; c < headers.size(); ++c) {
+            QAccessibleInterface* cell = grid->tableInterface()->cellAt(r, c);
+            ASSERT_TRUE(cell) << r << c;
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), rows[r][c]) << r << c;
+            EXPECT_EQ(cell->state().selected, r == 1) << r << c;
+            EXPECT_FALSE(cell->state().checkable);
+            EXPECT_FALSE(cell->state().editable);
+        }
+    EXPECT_EQ(grid->tableInterface()->selectedRowCount(), 1);
+    EXPECT_EQ(grid->tableInterface()->selectedRows(), QList<int>{1});
+
+    Press(Qt::Key_Down);
+    EXPECT_EQ(listing.Grid->currentIndex(), Model().index(2, 0));
+    EXPECT_EQ(grid->tableInterface()->selectedRows(), QList<int>{2});
+    Press(Qt::Key_Enter);
+    EXPECT_EQ(gv.CurrentDiveID, IdOf(2));
+    EXPECT_FALSE(listing.isVisible());
 }
 
 } // namespace

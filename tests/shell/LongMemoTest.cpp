@@ -38,11 +38,11 @@ TEST_F(LongMemoTest, LookingThroughALongParagraphKeepsItAndTypingAddsOnlyWhatIsT
     MemoBox& box = DiveFrm::Instance().MemoTxt();
     ASSERT_TRUE(box.ShownInPieces());
 
-    // Any key in the memo counts as an edit, so the step asks; what is saved is the memo.
+    // A key that moves through the memo changes nothing: the step asks nothing and the
+    // memo stays as stored.
     PressCtrlEnd(box);
-    dialogs.ExpectMsg(kSaveQuestion, MsgAnswer::Yes);
     Tool("NextDive");
-    dialogs.VerifyAllUsed();
+    EXPECT_NE(gv.CurrentDiveID, IdOf(1));
     EXPECT_TRUE(StoredMemo() == memo) << "a break shown in its place is saved as its space";
 
     Tool("PrevDive");

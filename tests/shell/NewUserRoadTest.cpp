@@ -69,9 +69,10 @@ protected:
     {
         auto* listing = qobject_cast<DivesListingFrm*>(MainFrm().SmartUI1_ItemDropDown("LTD"));
         ASSERT_NE(listing, nullptr);
-        for (int r = 0; r < listing->Grid->rowCount(); ++r)
+        const QAbstractItemModel& rows = *listing->Grid->model();
+        for (int r = 0; r < rows.rowCount(); ++r)
             if (gv.DB->Scalar("Select DIVEID from DIVEDATA where LIFETIMEDIVENO = ?",
-                              {listing->Grid->item(r, 0)->text().toLongLong()}).ToLong() == diveId)
+                              {rows.index(r, 0).data().toLongLong()}).ToLong() == diveId)
                 return listing->Grid_Click(r);
         ADD_FAILURE() << "dive " << diveId << " is not listed";
     }

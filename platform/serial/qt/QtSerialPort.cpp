@@ -4,6 +4,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <sys/ioctl.h>
+
 namespace kvl {
 
 Q_LOGGING_CATEGORY(lcSerial, "kvl.serial")
@@ -69,6 +71,17 @@ void QtSerialPort::DiscardInput()
         return;
     port_->clear(QSerialPort::Input);
     port_->readAll();
+}
+
+bool QtSerialPort::InputWaiting() const
+{
+    if (!port_->isOpen())
+        return false;
+    if (port_->bytesAvailable() > 0)
+        return true;
+    // Bytes the system holds and the port has not read yet count too: DiscardInput drops them.
+    int pending = 0;
+    return ioctl(port_->handle(), FIONREAD, &pending) == 0 && pending > 0;
 }
 
 void QtSerialPort::SetLineState(bool on)

@@ -18,6 +18,7 @@ public:
     bool IsOpen() const override;
     void Write(const QByteArray& bytes) override;
     void DiscardInput() override;
+    bool InputWaiting() const override;
     void SetLineState(bool on) override;
     QString ErrorText() const override { return error_; }
 

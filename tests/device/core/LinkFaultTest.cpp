@@ -16,12 +16,22 @@ protected:
         DeviceTest::SetUp();
         rig.Load("three_dives.json");
     }
+    // One fault, or several separated by ";".
     void AddFault(const char* text)
     {
-        devsim::Fault f;
-        QString error;
-        ASSERT_TRUE(devsim::ParseFault(text, f, &error)) << qPrintable(error);
-        rig.device.AddFault(f);
+        for (const QString& one : QString(text).split(';')) {
+            devsim::Fault f;
+            QString error;
+            ASSERT_TRUE(devsim::ParseFault(one, f, &error)) << qPrintable(error);
+            rig.device.AddFault(f);
+        }
+    }
+    // Sets the device's page to the bytes given, zeros after them.
+    void SetPage(int page, std::initializer_list<int> bytes)
+    {
+        devsim::Page& p = rig.device.PageAt(page);
+        p.fill(0);
+        std::copy(bytes.begin(), bytes.end(), p.begin());
     }
     bool IndexMatches() const
     {
@@ -42,6 +52,7 @@ class RecoveredIndexRead : public LinkFaultTest, public ::testing::WithParamInte
 
 TEST_P(RecoveredIndexRead, CompletesWithTheDevicesPages)
 {
+    SetPage(70, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});   // no byte repeats: a shift shows
     AddFault(GetParam().fault);
     rig.Wake();
     rig.comm.Qor_ReadDivesIndex();
@@ -62,9 +73,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RecoveryCase{"NoReplyTwice", "noreply:page=70,count=2", 3},
                       RecoveryCase{"SplitOneSeventeen", "split:page=70,chunks=1/17", 1},
                       RecoveryCase{"SplitFiveFiveEight", "split:page=70,chunks=5/5/8", 1},
-                      RecoveryCase{"GluedToSevenBytes", "glue:page=70", 1},
-                      RecoveryCase{"GluedInLaterChunk", "split:page=70,chunks=18/7", 1}),
+                      // Over-long replies are read again until two agree.
+                      RecoveryCase{"GluedToSevenBytes", "glue:page=70", 2},
+                      RecoveryCase{"GluedInLaterChunk", "glue:page=70;split:page=70,chunks=18/7", 2},
+                      RecoveryCase{"SplitAfterTheLastByte", "split:page=70,chunks=18/7", 1},
+                      RecoveryCase{"GluedOnce", "glue:page=70,count=1", 2},
+                      RecoveryCase{"DuplicatedByteOnce", "dup:page=70,at=9,count=1", 2},
+                      RecoveryCase{"DuplicatedByteThenGlued", "dup:page=70,at=9,count=1;glue:page=70", 3}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A byte duplicated in the reply shifts the data by one: here the shifted bytes
+// still meet the sum, and only the reply's length gives it away.
+TEST_F(LinkFaultTest, AReplyShiftedByADuplicatedByteIsNotTakenOnItsSum)
+{
+    SetPage(70, {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3});
+    AddFault("dup:page=70,at=6,count=1");
+    rig.Wake();
+    rig.comm.Qor_ReadDivesIndex();
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_EQ(rig.Count(0x20, 70), 2);
+    EXPECT_TRUE(rig.SlotMatches(70));
+    EXPECT_EQ(rig.comm.Link.RxBuffer[70 * 17 + 15], 3);
+}
+
+// Each reply over-long, each meeting its sum, no two alike.
+TEST_F(LinkFaultTest, OverlongRepliesThatNeverAgreeEndAsAPageThatKeepsFailing)
+{
+    AddFault("glue:page=70;twobits:page=70,at=1/2,bit=0,count=1;twobits:page=70,at=1/2,bit=1,count=1;"
+             "twobits:page=70,at=1/2,bit=2,count=1;twobits:page=70,at=1/2,bit=3,count=1");
+    rig.Wake();
+    dialogs.ExpectMsg("Error Retrieving Dive Index.");
+    rig.comm.Qor_ReadDivesIndex();
+    EXPECT_EQ(rig.Count(0x20, 70), 4);
+    EXPECT_FALSE(rig.members.ReadOK);
+    EXPECT_TRUE(rig.members.AbortSession);
+}
 
 TEST_F(LinkFaultTest, FourthBadChecksumOnAnIndexPageAbortsAndSendsTheDeviceToSleep)
 {
@@ -144,12 +187,15 @@ TEST_F(LinkFaultTest, ACablePulledUnderAReadEndsItAsATimeOut)
     EXPECT_EQ(rig.Count(0x20, 4), 0);
 }
 
-TEST_F(LinkFaultTest, LogReadCoversItsPagesInOrderAndReportsCompletion)
+TEST_F(LinkFaultTest, LogReadCoversItsPagesInOrderTwiceEachAndReportsCompletion)
 {
     rig.Wake();
     rig.comm.Qor_ReadLog();
     const std::vector<int> expected = {0, 1, 2, 3, 4, 5, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60};
-    EXPECT_EQ(rig.PagesRead(), expected);
+    std::vector<int> twice;
+    for (int p : expected)
+        twice.insert(twice.end(), {p, p});
+    EXPECT_EQ(rig.PagesRead(), twice);
     EXPECT_TRUE(rig.members.ReadOK);
     EXPECT_FALSE(rig.members.AbortSession);
     EXPECT_EQ(rig.surface.message, "Retrieving Dive Index Table...COMPLETED.");
@@ -163,6 +209,48 @@ TEST_F(LinkFaultTest, LogReadCoversItsPagesInOrderAndReportsCompletion)
     EXPECT_EQ(rig.members.EndEntryOffset, 8);
 }
 
+// Two bit errors that cancel in the sum: the page's reads are compared instead.
+struct AgreementCase {
+    const char* name;
+    const char* fault;   // hits page 5
+    int reads;           // read frames for page 5
+    bool agreed;
+};
+
+class LogPageAgreement : public LinkFaultTest, public ::testing::WithParamInterface<AgreementCase> {};
+
+TEST_P(LogPageAgreement, TakesAPageOnlyWhenTwoReadsInARowAgree)
+{
+    gv.CommMode = ReadSettingsMode;
+    AddFault(GetParam().fault);
+    rig.Wake();
+    if (!GetParam().agreed)
+        dialogs.ExpectMsg("Retrieving DC Settings Error.");
+    rig.comm.Qor_ReadLog();
+    EXPECT_EQ(rig.Count(0x20, 5), GetParam().reads);
+    EXPECT_EQ(rig.members.ReadOK, GetParam().agreed);
+    EXPECT_FALSE(rig.members.Busy);
+    if (GetParam().agreed) {
+        EXPECT_TRUE(rig.SlotMatches(5));
+        EXPECT_EQ(rig.Count(0x20, 48), 2);
+        EXPECT_EQ(rig.Count(0x98), 0);
+    } else {
+        EXPECT_TRUE(rig.members.AbortSession);
+        EXPECT_EQ(rig.Count(0x20, 48), 0);
+        EXPECT_EQ(rig.Count(0x98), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, LogPageAgreement,
+    ::testing::Values(AgreementCase{"FirstReadDamaged", "twobits:page=5,at=1/3,bit=5,count=1", 3, true},
+                      AgreementCase{"SecondReadDamaged", "twobits:page=5,at=1/3,bit=5,skip=1,count=1", 4, true},
+                      AgreementCase{"EveryOtherReadDamaged",
+                                    "twobits:page=5,at=1/3,bit=5,count=1;twobits:page=5,at=1/3,bit=5,skip=1,count=1",
+                                    4, false},
+                      AgreementCase{"ABadSumIsReadAgainWithinTheRead", "badsum:page=5,count=1", 3, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(LinkFaultTest, AnEmptyDeviceEndsTheDownloadAfterItsPointerPage)
 {
     devsim::Device empty;
@@ -171,7 +259,7 @@ TEST_F(LinkFaultTest, AnEmptyDeviceEndsTheDownloadAfterItsPointerPage)
     fresh.Wake();
     dialogs.ExpectMsg("No dive profile found.");
     fresh.comm.Qor_ReadLog();
-    EXPECT_EQ(fresh.PagesRead(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(fresh.PagesRead(), (std::vector<int>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}));
     EXPECT_TRUE(fresh.members.AbortSession);
     EXPECT_FALSE(fresh.members.ReadOK);
     EXPECT_FALSE(fresh.members.Busy);

@@ -78,6 +78,47 @@ TEST_F(SimulatorTest, AFaultWithASkipLetsTheFirstHitsThrough)
     EXPECT_EQ(Send(Hex("200500050000")).size(), 18);
 }
 
+// The line faults the host's checks are tried against: what each does to a reply or a write.
+TEST_F(SimulatorTest, LineFaultsShapeTheirReplyOrWriteAsScripted)
+{
+    auto add = [this](const char* text) {
+        devsim::Fault fault;
+        ASSERT_TRUE(devsim::ParseFault(text, fault)) << text;
+        device.AddFault(fault);
+    };
+    auto sumHolds = [](const QByteArray& r) {
+        quint8 sum = 0;
+        for (int k = 1; k <= 16; ++k)
+            sum = quint8(sum + quint8(r[k]));
+        return sum == quint8(r[17]);
+    };
+    Send(Hex("9000"));
+    const QByteArray page5 = Send(Hex("200500050000"));
+
+    add("dup:page=5,at=3,count=1");
+    const QByteArray duplicated = Send(Hex("200500050000"));
+    EXPECT_EQ(duplicated, page5.left(4) + page5.mid(3));
+
+    add("twobits:page=5,at=1/3,bit=5,count=1");
+    const QByteArray twoBits = Send(Hex("200500050000"));
+    EXPECT_EQ(quint8(twoBits[1]), quint8(page5[1] + 32));
+    EXPECT_EQ(quint8(twoBits[3]), quint8(page5[3] - 32));
+    EXPECT_TRUE(sumHolds(twoBits));
+
+    add("byte:page=5,at=2,value=226,count=1");
+    const QByteArray hostile = Send(Hex("200500050000"));
+    EXPECT_EQ(quint8(hostile[2]), 226);
+    EXPECT_TRUE(sumHolds(hostile));
+
+    add("pageflip:page=49,count=1");
+    const devsim::Page before48 = device.PageAt(48);
+    EXPECT_EQ(Send(WriteFrame(49, 7)), "Z");
+    EXPECT_EQ(device.PageAt(48)[0], 7);
+    EXPECT_NE(device.PageAt(49)[0], 7);
+    device.PageAt(48) = before48;
+    EXPECT_EQ(Send(Hex("200500050000")), page5) << "each fault acted once";
+}
+
 TEST_F(SimulatorTest, ItFallsAsleepAfterItsIdleTime)
 {
     device.idleSeconds = 60;

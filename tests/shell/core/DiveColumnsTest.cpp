@@ -1,6 +1,6 @@
-// The table of dive columns as the log sees it: a dive loaded and written back to
-// another row carries every saved column over, and a change to any saved column in
-// the row is seen as a difference.
+// The table of dive columns as the log sees it: a dive loaded and written whole to
+// another row carries every saved column over, a change to any saved column is seen as
+// a difference, and a save of changes writes those columns alone.
 #include "dive/core/DiveSave.h"
 #include "shell/core/DiveColumns.h"
 #include "shell/core/DiveRows.h"
@@ -71,7 +71,8 @@ TEST_F(DiveColumnsTest, ADiveWrittenToAnotherRowCarriesEverySavedColumnOver)
     const qint64 source = DiveOfDistinctValues();
     const qint64 target = AddDive({{"LIFETIMEDIVENO", 2}});
     Load(source);
-    ASSERT_TRUE(WriteDiveRecord(target, gv.CurrentDive));
+    const DiveDataRec written = gv.CurrentDive;
+    ASSERT_TRUE(WriteDiveRecord(target, gv.CurrentDive, nullptr));
 
     for (const DiveColumn& column : DiveColumns()) {
         if (column.save == DiveColumnSave::No)
@@ -79,14 +80,16 @@ TEST_F(DiveColumnsTest, ADiveWrittenToAnotherRowCarriesEverySavedColumnOver)
         const char* from = column.save == DiveColumnSave::AsTemp ? "TEMP" : column.column;
         EXPECT_EQ(Stored(target, column.column), Stored(source, from)) << column.column;
     }
-    EXPECT_FALSE(DiveRecordDiffers(target, gv.CurrentDive));
+    Load(target);
+    EXPECT_FALSE(DiveRecordDiffers(gv.CurrentDive, written));
 }
 
 TEST_F(DiveColumnsTest, AChangeToASavedColumnOfTheRowIsADifference)
 {
     const qint64 id = DiveOfDistinctValues();
     Load(id);
-    ASSERT_FALSE(DiveRecordDiffers(id, gv.CurrentDive));
+    const DiveDataRec loaded = gv.CurrentDive;
+    ASSERT_FALSE(DiveRecordDiffers(gv.CurrentDive, loaded));
     for (const DiveColumn& column : DiveColumns()) {
         const db::Value before = Stored(id, column.column);
         const db::Value changed = Holds<QString>(column) ? db::Value("changed")
@@ -95,7 +98,8 @@ TEST_F(DiveColumnsTest, AChangeToASavedColumnOfTheRowIsADifference)
         gv.DB->Execute(QStringLiteral("Update DIVEDATA set %1 = ? where DIVEID = ?").arg(column.column), {changed, id});
         // MINIMUM follows TEMP; the columns loaded only are another form's business.
         const bool seen = column.save != DiveColumnSave::AsTemp && Saved(column.column);
-        EXPECT_EQ(DiveRecordDiffers(id, gv.CurrentDive), seen) << column.column;
+        Load(id);
+        EXPECT_EQ(DiveRecordDiffers(gv.CurrentDive, loaded), seen) << column.column;
         gv.DB->Execute(QStringLiteral("Update DIVEDATA set %1 = ? where DIVEID = ?").arg(column.column), {before, id});
     }
 }
@@ -104,10 +108,36 @@ TEST_F(DiveColumnsTest, YesNoColumnsDifferOnlyBetweenYesAndNo)
 {
     const qint64 id = DiveOfDistinctValues();   // TANK1ON is Yes (-1)
     Load(id);
+    const DiveDataRec loaded = gv.CurrentDive;
     gv.DB->Execute("Update DIVEDATA set TANK1ON = 1 where DIVEID = ?", {id});   // still Yes
-    EXPECT_FALSE(DiveRecordDiffers(id, gv.CurrentDive));
+    Load(id);
+    EXPECT_FALSE(DiveRecordDiffers(gv.CurrentDive, loaded));
     gv.DB->Execute("Update DIVEDATA set TANK1ON = 0 where DIVEID = ?", {id});
-    EXPECT_TRUE(DiveRecordDiffers(id, gv.CurrentDive));
+    Load(id);
+    EXPECT_TRUE(DiveRecordDiffers(gv.CurrentDive, loaded));
+}
+
+// Saving changes writes the changed columns alone: the others keep what the row holds,
+// even where the record could not hold it; MINIMUM goes with TEMP.
+TEST_F(DiveColumnsTest, ASaveOfChangesWritesTheChangedColumnsAlone)
+{
+    const qint64 id = AddDive({{"LIFETIMEDIVENO", 1}, {"DIVENO", "twelve"}, {"TID1", 2147483648LL}, {"GAUGEDIVE", 2147483648LL},
+                               {"AIRCONSUMP", 1e308}, {"TEMP", 50}, {"MINIMUM", 45}, {"STIME", "7:5"}});
+    const QString others = "Select quote(DIVENO) || quote(TID1) || quote(GAUGEDIVE) || quote(AIRCONSUMP) || quote(STIME) "
+                           "from DIVEDATA where DIVEID = ?";
+    const db::Value before = gv.DB->Scalar(others, {id});
+    Load(id);
+    const DiveDataRec loaded = gv.CurrentDive;
+    gv.CurrentDive.MEMO = "memo";
+    ASSERT_TRUE(WriteDiveRecord(id, gv.CurrentDive, &loaded));
+    EXPECT_EQ(Stored(id, "MEMO").ToString(), "memo");
+    EXPECT_EQ(gv.DB->Scalar(others, {id}).ToString(), before.ToString());
+    EXPECT_EQ(Stored(id, "MINIMUM").ToLong(), 45);
+    gv.CurrentDive.TEMP = 60;
+    ASSERT_TRUE(WriteDiveRecord(id, gv.CurrentDive, &loaded));
+    EXPECT_EQ(Stored(id, "TEMP").ToLong(), 60);
+    EXPECT_EQ(Stored(id, "MINIMUM").ToLong(), 60);
+    EXPECT_EQ(gv.DB->Scalar(others, {id}).ToString(), before.ToString());
 }
 
 } // namespace

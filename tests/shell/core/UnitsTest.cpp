@@ -224,6 +224,9 @@ TEST_F(TimeCheckTest, EachFaultHasItsWarning)
         {"1_:30", 0, false, {hhmm}},     {"13:30", 1, false, {to12}},
         {"24:75", 0, false, {to23, minute}}, {"00:00", 1, true, {}},
         {"23:59", 0, true, {}},          {"12:60", 1, false, {minute}},
+        // The whole numbers either side of the ":".
+        {"17:226", 0, false, {minute}},  {"9:05", 0, true, {}},
+        {"123:05", 0, false, {to23}},    {"09:5", 1, true, {}},
     };
     for (const Case& c : cases) {
         ScriptedDialogs local;

@@ -211,8 +211,13 @@ void Device::Handle(const QByteArray& frame, double now, Reply& reply)
         break;
     }
     case CmdWritePage: {
-        const int page = quint8(frame[1]) + quint8(frame[2]) * 256;
-        if (!Writable(page) || Sum(frame, 3, PageSize) != quint8(frame[19]))
+        int page = quint8(frame[1]) + quint8(frame[2]) * 256;
+        bool writable = Writable(page);
+        if (const Fault* f = Take(FaultKind::WritePageFlip, command, page)) {
+            page = (page ^ f->mask) % PageCount;
+            writable = true;
+        }
+        if (!writable || Sum(frame, 3, PageSize) != quint8(frame[19]))
             break;
         if (Fire(FaultKind::NoWriteAck, command, page))
             break;
@@ -279,12 +284,22 @@ QByteArray Device::PageReply(int page, int command)
     Page data = memory_[size_t(page)];
     if (page == 0 && Active(FaultKind::SerialZero, CmdReadPage, -1))
         data[11] = data[12] = data[13] = 0;
+    if (const Fault* f = Take(FaultKind::ReplyByte, command, page); f && !f->at.empty() && f->at[0] >= 1 &&
+                                                                    f->at[0] <= PageSize)
+        data[size_t(f->at[0] - 1)] = quint8(f->value);
     QByteArray out(1, Lead);
     out.append(reinterpret_cast<const char*>(data.data()), PageSize);
     quint8 sum = Sum(out, 1, PageSize);
     if (Fire(FaultKind::BadChecksum, command, page))
         ++sum;
     out.append(char(sum));
+    if (const Fault* f = Take(FaultKind::CompensatingBits, command, page); f && f->at.size() == 2) {
+        const int delta = 1 << (f->bit & 7);
+        if (f->at[0] >= 0 && f->at[0] < out.size() && f->at[1] >= 0 && f->at[1] < out.size()) {
+            out[f->at[0]] = char(quint8(out[f->at[0]]) + delta);
+            out[f->at[1]] = char(quint8(out[f->at[1]]) - delta);
+        }
+    }
     return out;
 }
 
@@ -295,6 +310,9 @@ void Device::Shape(int command, int page, QByteArray bytes, Reply& reply)
         return;
     if (const Fault* f = Take(FaultKind::ShortReply, command, page))
         bytes.truncate(f->bytes);
+    if (const Fault* f = Take(FaultKind::DuplicateByte, command, page); f && !f->at.empty() && f->at[0] >= 0 &&
+                                                                        f->at[0] < bytes.size())
+        bytes.insert(f->at[0], bytes[f->at[0]]);
     if (Fire(FaultKind::GarbageBeforeZ, command, page))
         bytes.prepend(char(0xA5));
     if (const Fault* f = Take(FaultKind::GlueExtra, command, page))
@@ -325,6 +343,8 @@ bool ParseFault(const QString& text, Fault& fault, QString* error)
         {"noack", FaultKind::NoWriteAck},        {"readback", FaultKind::ReadBackDiffers},
         {"identity", FaultKind::WrongIdentity},  {"serial0", FaultKind::SerialZero},
         {"shortwake", FaultKind::ShortWakeReply}, {"unplug", FaultKind::UnplugAfterPage},
+        {"dup", FaultKind::DuplicateByte},       {"twobits", FaultKind::CompensatingBits},
+        {"pageflip", FaultKind::WritePageFlip},  {"byte", FaultKind::ReplyByte},
     };
     const QString name = text.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
     auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
@@ -337,7 +357,8 @@ bool ParseFault(const QString& text, Fault& fault, QString* error)
     fault.kind = kind->second;
     if (fault.kind == FaultKind::WrongIdentity || fault.kind == FaultKind::ShortWakeReply)
         fault.command = CmdWake;
-    if (fault.kind == FaultKind::NoWriteAck || fault.kind == FaultKind::ReadBackDiffers)
+    if (fault.kind == FaultKind::NoWriteAck || fault.kind == FaultKind::ReadBackDiffers ||
+        fault.kind == FaultKind::WritePageFlip)
         fault.command = CmdWritePage;
     if (fault.kind == FaultKind::UnplugAfterPage)
         fault.count = 1;
@@ -353,6 +374,15 @@ bool ParseFault(const QString& text, Fault& fault, QString* error)
             fault.skip = value.toInt();
         else if (key == "bytes")
             fault.bytes = value.toInt();
+        else if (key == "at")
+            for (const QString& n : value.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+                fault.at.push_back(n.toInt());
+        else if (key == "bit")
+            fault.bit = value.toInt();
+        else if (key == "mask")
+            fault.mask = value.toInt(nullptr, 0);
+        else if (key == "value")
+            fault.value = value.toInt(nullptr, 0);
         else if (key == "command")
             fault.command = value.toInt(nullptr, 0);
         else if (key == "chunks")

@@ -28,6 +28,11 @@ enum class FaultKind {
     SerialZero,       // page 0 reads serial number 0
     ShortWakeReply,   // a wake while awake gets a 10-byte reply
     UnplugAfterPage,  // the cable is pulled after the reply to `page`
+    DuplicateByte,    // reply byte `at` (0 is the lead) comes twice
+    CompensatingBits, // a page reply's bytes at[0] and at[1] gain and lose bit `bit`: the sum still holds
+    WritePageFlip,    // a write frame's page number arrives with `mask` flipped; the page it then names
+                      // is written and acknowledged, settings region or not
+    ReplyByte,        // a page reply's byte `at` is `value`, its sum made to match (a hostile unit)
 };
 
 struct Fault {
@@ -37,6 +42,10 @@ struct Fault {
     int count = -1;            // how many times; -1 always
     int skip = 0;              // hits let through before it acts (faults that act on a frame)
     int bytes = 0;             // ShortReply: bytes kept
+    std::vector<int> at;       // DuplicateByte, ReplyByte: one reply byte; CompensatingBits: two
+    int bit = 0;               // CompensatingBits
+    int mask = 1;              // WritePageFlip
+    int value = 0;             // ReplyByte
     std::vector<int> chunks;   // SplitChunks: chunk sizes
     QByteArray extra;          // GlueExtra: bytes glued after the reply
     QString identity;          // WrongIdentity
@@ -44,7 +53,8 @@ struct Fault {
 
 // Parses "kind[:key=value,...]", e.g. "noreply:page=70,count=3", "split:chunks=5/5/8",
 // "identity:text=ABCDEFG V2B 0001", "unplug:page=80", "noreply:page=5,skip=1" (the
-// second read of page 5 gets no reply). Empty kind on error.
+// second read of page 5 gets no reply), "dup:page=70,at=6", "twobits:page=5,at=1/16,bit=6",
+// "pageflip:page=49,mask=1", "byte:page=64,at=3,value=226". Empty kind on error.
 bool ParseFault(const QString& text, Fault& fault, QString* error = nullptr);
 
 struct FrameRecord {

@@ -46,11 +46,15 @@ protected:
     }
 };
 
+// Over-long replies on the way (a byte duplicated once, bytes glued after a
+// package, two bit errors in a settings page that cancel in its sum) are read
+// again: the image is the device's memory all the same.
 TEST_F(PtyLinkTest, ReadsTheLogTheIndexAndAWrappedDiveAsTheDeviceHoldsThem)
 {
     QTemporaryDir dir;
     const QString dump = dir.filePath("memory.bin");
-    Start("wrapped.json", {"--dump", dump});
+    Start("wrapped.json", {"--dump", dump, "--fault", "dup:page=70,at=6,count=1", "--fault", "glue:page=66",
+                           "--fault", "twobits:page=5,at=1/3,bit=5,count=1"});
     OpenAsTheWindowDoes();
     EXPECT_EQ(members.ComPortNumber, sim->PtyPath());
 

@@ -1,0 +1,122 @@
+#include "dive/core/DivesListingModel.h"
+
+#include "platform/runtime/Logging.h"
+#include "shell/core/Global_Vars.h"
+#include "shell/core/Lookups.h"
+#include "shell/core/Units.h"
+
+#include <algorithm>
+
+namespace kvl {
+
+namespace {
+
+const QStringList kColumns{"LTD #", "Date", "Time", "Dive #", "PDC Model", "Location", "Dive Site"};
+
+} // namespace
+
+QStringList DivesListingRow(const db::Recordset& row, const QString& modelName)
+{
+    return {row.Field("LIFETIMEDIVENO").ToString(),
+            FormatDBDate(row.Field("DIVEDATE").ToString()),
+            FormatTimeByMode(row.Field("DIVETIME").ToString(), gv.UnitTime),
+            row.Field("DIVENO").ToString(),
+            modelName,
+            QString(),
+            QString()};
+}
+
+void DivesListingModel::Reload()
+{
+    beginResetModel();
+    read_.clear();
+    modelNames_.clear();
+    dives_.reset();
+    if (gv.DB)
+        dives_ = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
+    endResetModel();
+}
+
+const DivesListingModel::Row* DivesListingModel::Read(int row) const
+{
+    if (!read_.contains(row))
+        ReadBlock(row - row % kBlockRows);
+    return read_.object(row);
+}
+
+void DivesListingModel::ReadBlock(int first) const
+{
+    const int end = std::min(first + kBlockRows, rowCount());
+    RunLogged(kvlDb(), "reading rows of the dives listing", [&] {
+        db::Transaction reading(*gv.DB);   // one read for the block: no locking per row
+        for (int row = first; row < end; ++row) {
+            auto read = std::make_unique<Row>();
+            const bool ok = RunLogged(kvlDb(), "reading a row of the dives listing", [&] {
+                dives_->SetAbsolutePosition(row);
+                read->diveId = dives_->Field("DIVEID").ToLong();
+                read->texts = DivesListingRow(*dives_, ModelName(dives_->Field("MODELID")));
+            });
+            if (!ok)
+                *read = Row{};   // a row gone from the log shows empty and picks nothing
+            read_.insert(row, read.release());
+        }
+    });
+}
+
+QString DivesListingModel::ModelName(const db::Value& modelId) const
+{
+    const QString key = modelId.ToString();
+    auto known = modelNames_.constFind(key);
+    if (known != modelNames_.constEnd())
+        return *known;
+    QString name;
+    try {
+        name = GetModelNameLocal(modelId);
+    } catch (const NullValueError&) {
+        // a model row without a name shows an empty cell
+    }
+    modelNames_.insert(key, name);
+    return name;
+}
+
+qint64 DivesListingModel::DiveId(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const Row* read = Read(row);
+    return read ? read->diveId : -1;
+}
+
+int DivesListingModel::RowOf(qint64 diveId) const
+{
+    if (!dives_ || !dives_->FindFirst("DIVEID", db::Value(static_cast<long long>(diveId))))
+        return -1;
+    return dives_->AbsolutePosition();
+}
+
+int DivesListingModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !dives_ ? 0 : dives_->RecordCount();
+}
+
+int DivesListingModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(kColumns.size());
+}
+
+QVariant DivesListingModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return {};
+    const Row* read = Read(index.row());
+    return read ? QVariant(read->texts.value(index.column())) : QVariant();
+}
+
+QVariant DivesListingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return kColumns.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+} // namespace kvl
