@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -577,6 +578,8 @@ void QueriesFrm::ShowResult(db::Recordset& result)
     Grid->show();
     Grid->AddItems(rows);
     Cmd->Items(QStringLiteral("Apply")).SetEnabled(true);
+    // The result is read to the user as it comes: the keys go with it, to its rows.
+    Grid->View().setFocus(Qt::OtherFocusReason);
 }
 
 // The browsed list becomes the result, standing on the current dive when the result

@@ -16,6 +16,13 @@ namespace kvl {
 
 using namespace divefrm;
 
+namespace {
+
+// Names in a proportional font: the widest is among the longest few.
+constexpr int kNamesSizingTheList = 20;
+
+} // namespace
+
 // ---------------------------------------------------------------- location and dive site
 
 void DiveFrm::DIVE_InitLocation() { InitCatalog(LocationSide()); }
@@ -30,10 +37,20 @@ void DiveFrm::InitCatalog(const CatalogSide& side)
     combo.SetText(QString());
     if (!gv.DB)
         return;
-    RunLogged(kvlUi(), "listing the catalog", [&] {
-        for (const CatalogEntry& entry : CatalogEntries(side))
-            combo.AddItem(QString::number(entry.id) + QLatin1Char('\t') + entry.name);
-    });
+    // A catalog of thousands of names is read when the diver goes to its list; the
+    // longest names size the box meanwhile.
+    QStringList longest;
+    RunLogged(kvlUi(), "sizing the catalog", [&] { longest = LongestCatalogNames(side, kNamesSizingTheList); });
+    combo.SetRowSource(
+        [&side] {
+            QStringList rows;
+            RunLogged(kvlUi(), "listing the catalog", [&] {
+                for (const CatalogEntry& entry : CatalogEntries(side))
+                    rows << QString::number(entry.id) + QLatin1Char('\t') + entry.name;
+            });
+            return rows;
+        },
+        longest);
     InitCatalogInfo(side);
 }
 
@@ -42,16 +59,13 @@ void DiveFrm::InitCatalogInfo(const CatalogSide& side)
     const db::Value& id = gv.CurrentDive.*side.member;
     if (id.IsNull() || id.ToLong() <= 0)
         return;
+    QString name;
+    RunLogged(kvlUi(), "reading the catalog name", [&] { name = CatalogName(side, id.ToLong()); });
     DataCombo& combo = ComboOf(side);
-    for (combo.MoveFirst(); combo.Row() >= 0; combo.MoveNext()) {
-        if (Val(combo.Column(side.idColumn)) == id.ToDouble()) {
-            combo.SetText(combo.Column(side.listNameColumn));
-            return;
-        }
-        if (combo.Row() == combo.Rows() - 1)
-            break;
-    }
-    combo.SetText(QString());   // the dive names an entry that is no longer listed
+    if (name.isEmpty())
+        combo.SetText(QString());   // the dive names an entry that is no longer listed
+    else
+        combo.SetCurrent(side.idColumn, QString::number(id.ToLong()), name);
 }
 
 qint64 DiveFrm::ListedId(const CatalogSide& side) const

@@ -1,6 +1,7 @@
 #include "forms/ChildForm.h"
 
 #include "forms/FormHost.h"
+#include "platform/widgets/ReaderEvents.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -12,8 +13,11 @@ ChildForm::ChildForm(const QString& caption)
     setWindowTitle(caption);
 }
 
+// A screen reader hears the box the form opens on, not the entries and values the form
+// sets on the way.
 void ChildForm::Show()
 {
+    const QuietFilling quiet(*this);
     if (!loaded_) {
         loaded_ = true;
         Form_Load();

@@ -19,8 +19,10 @@
 #include "shell/core/Scramble.h"
 #include "shell/core/SystemServices.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <functional>
@@ -74,16 +76,20 @@ QString SettingOrDefault(const QString& valueName, const QString& defaultValue)
     return defaultValue;
 }
 
-// Hands the keyboard back to the window when a log-file command returns, by whichever way.
+// Hands the keyboard back to the window when a log-file command returns, by whichever way;
+// a command the user cancelled gives it back where it was.
 class FocusBackOnReturn {
 public:
-    explicit FocusBackOnReturn(MDI_MainFrm& window) : window_(window) {}
-    ~FocusBackOnReturn() { window_.FocusAfterLogCommand(); }
+    explicit FocusBackOnReturn(MDI_MainFrm& window) : window_(window), before_(QApplication::focusWidget()) {}
+    ~FocusBackOnReturn() { window_.FocusAfterLogCommand(cancelled_ ? before_.data() : nullptr); }
     FocusBackOnReturn(const FocusBackOnReturn&) = delete;
     FocusBackOnReturn& operator=(const FocusBackOnReturn&) = delete;
+    void Cancelled() { cancelled_ = true; }
 
 private:
     MDI_MainFrm& window_;
+    QPointer<QWidget> before_;
+    bool cancelled_ = false;
 };
 
 } // namespace
@@ -171,7 +177,7 @@ bool MDI_MainFrm::IsValidDiveData()
 
 void MDI_MainFrm::OpenDiveLog()
 {
-    const FocusBackOnReturn focusBack(*this);
+    FocusBackOnReturn focusBack(*this);
     if (DiveRecordRefusesToClose())
         return;
     for (;;) {
@@ -182,6 +188,7 @@ void MDI_MainFrm::OpenDiveLog()
         const QString chosen = CurrentDialogs().OpenFile({QString(), LogsFolder(), QString(), dataFilesFilter});
         if (chosen.isEmpty()) {
             gv.LogFilePath = openPath;
+            focusBack.Cancelled();
             return;
         }
         try {
@@ -210,12 +217,14 @@ void MDI_MainFrm::OpenDiveLog()
 
 void MDI_MainFrm::CreateNewDiveLog()
 {
-    const FocusBackOnReturn focusBack(*this);
+    FocusBackOnReturn focusBack(*this);
     if (DiveRecordRefusesToClose())
         return;
     const QString typed = InputBox("Enter your desired Dive Log file name:", "Create New Dive Log", QString());
-    if (typed.trimmed().isEmpty())
+    if (typed.trimmed().isEmpty()) {
+        focusBack.Cancelled();
         return;
+    }
     const QString name = AcceptableLogName(typed);
     if (name.isEmpty()) {
         MsgBox("A Dive Log file name cannot hold \"/\", \"\\\" or control characters, nor be only dots. "
@@ -340,12 +349,14 @@ bool MDI_MainFrm::SaveReplacedLog()
 
 void MDI_MainFrm::RestoreDiveLog()
 {
-    const FocusBackOnReturn focusBack(*this);
+    FocusBackOnReturn focusBack(*this);
     const QString title = "Restore Data";
     const QString source = CurrentDialogs().OpenFile(
         {"Restore data from a backup file", BackupFolder(), QString(), backupFilesFilter});
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        focusBack.Cancelled();
         return;
+    }
     QString target;
     for (;;) {
         // The program refuses the open log and the backup itself and replaces any other

@@ -267,11 +267,15 @@ void MDI_MainFrm::FocusShownForm(ChildForm& form)
 // window at all (a bare X server does): the keys would then reach a box that never takes
 // the focus. The window asks for it back, and the shown form starts on its first box
 // unless one of its boxes kept the focus through the command (one that opened nothing).
-void MDI_MainFrm::FocusAfterLogCommand()
+void MDI_MainFrm::FocusAfterLogCommand(QWidget* back)
 {
     if (ended_ || !isVisible())
         return;
     activateWindow();
+    if (back && back->window() == this && back->isVisible() && back->isEnabled()) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (ChildForm* form : childHost_->findChildren<ChildForm*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!form->isVisible())
             continue;

@@ -79,9 +79,9 @@ public:
     bool SaveReplacedLog();
     void RestoreDiveLog();
     // The end of a log-file command (open, create, restore), however it went: the window
-    // takes the keyboard back from the command's dialogs and the shown form has the focus
-    // on its first box.
-    void FocusAfterLogCommand();
+    // takes the keyboard back from the command's dialogs, and `back` (where the keys were
+    // before a command that was cancelled) or else the shown form's first box has them.
+    void FocusAfterLogCommand(QWidget* back = nullptr);
 
     // --- Tool bar commands ---------------------------------------------------------
     void SmartUI1_ItemClick(const QString& key);

@@ -8,6 +8,7 @@
 #include "platform/runtime/Logging.h"
 #include "platform/folders/Folders.h"
 #include "platform/widgets/ContextMenuKey.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "reports/Reports.h"
 #include "reports/core/GaugeSettings.h"
@@ -39,6 +40,7 @@ bool AskYesNo(const QString& question, const QString& title, MsgIcon icon)
 bool MDI_MainFrm::MDIForm_Load()
 {
     InstallContextMenuKey();
+    UseReaderEventOrder();
     gv.SortOrder = "LIFETIMEDIVENO ASC";
     gv.HelpFile = ProgramFolder() + "/" + HelpFileName;
     if (!FileExists(gv.HelpFile)

@@ -25,11 +25,29 @@ const CatalogSide& DiveSiteSide()
 std::vector<CatalogEntry> CatalogEntries(const CatalogSide& side)
 {
     std::vector<CatalogEntry> entries;
-    auto rs = gv.DB->OpenRecordset(
-        QStringLiteral("Select * from %1 order by %2 ASC ;").arg(side.table, side.nameColumn));
+    auto rs = gv.DB->OpenSnapshot(
+        QStringLiteral("Select %1, %2 from %3 order by %2 ASC ;").arg(side.idColumn, side.nameColumn, side.table));
     for (; !rs->EOF(); rs->MoveNext())
         entries.push_back({rs->Field(side.idColumn).ToLong(), rs->Field(side.nameColumn).ToString()});
     return entries;
+}
+
+QStringList LongestCatalogNames(const CatalogSide& side, int count)
+{
+    QStringList names;
+    auto rs = gv.DB->OpenSnapshot(
+        QStringLiteral("Select %1 from %2 order by length(%1) DESC limit ? ;").arg(side.nameColumn, side.table), {count});
+    for (; !rs->EOF(); rs->MoveNext())
+        names << rs->Field(side.nameColumn).ToString();
+    return names;
+}
+
+QString CatalogName(const CatalogSide& side, qint64 id)
+{
+    return gv.DB
+        ->Scalar(QStringLiteral("Select %1 from %2 where %3 = ? ;").arg(side.nameColumn, side.table, side.idColumn),
+                 {db::Value(static_cast<long long>(id))})
+        .ToString();
 }
 
 qint64 FindCatalogName(const CatalogSide& side, const QString& name)

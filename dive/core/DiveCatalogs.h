@@ -32,6 +32,10 @@ struct CatalogEntry {
 
 // Every row of the catalog in name order.
 std::vector<CatalogEntry> CatalogEntries(const CatalogSide& side);
+// The count longest names of the catalog.
+QStringList LongestCatalogNames(const CatalogSide& side, int count);
+// The name of the row with this id; "" when there is none.
+QString CatalogName(const CatalogSide& side, qint64 id);
 // The id of the row holding name, compared without regard to letter case; 0 when none.
 qint64 FindCatalogName(const CatalogSide& side, const QString& name);
 // Adds a row with the name; returns its id.

@@ -5,6 +5,11 @@
 #include "platform/widgets/ListTextBox.h"
 
 #include <QLineEdit>
+#include <QtMath>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
+#include <utility>
 
 namespace kvl {
 
@@ -30,11 +35,15 @@ void DataCombo::RemoveAll()
     const QSignalBlocker quiet(this);
     rows_.clear();
     row_ = -1;
+    source_ = {};
+    widest_.clear();
+    unreadCurrent_.reset();
     clear();
 }
 
 void DataCombo::AddItem(const QString& tabSeparatedRow)
 {
+    ReadRows();
     const QSignalBlocker quiet(this);
     const QString shown = Text();   // adding a row leaves the box text alone
     const int current = currentIndex();
@@ -46,8 +55,75 @@ void DataCombo::AddItem(const QString& tabSeparatedRow)
     ShowRow(current < 0 && text == shown ? count() - 1 : current, shown);
 }
 
+void DataCombo::SetRowSource(std::function<QStringList()> source, const QStringList& widest)
+{
+    RemoveAll();
+    source_ = std::move(source);
+    widest_ = widest;
+}
 
-void DataCombo::MoveFirst() { row_ = rows_.empty() ? -1 : 0; }
+QSize DataCombo::sizeHint() const
+{
+    return WidenedForUnreadRows(QComboBox::sizeHint());
+}
+
+QSize DataCombo::minimumSizeHint() const
+{
+    return WidenedForUnreadRows(QComboBox::minimumSizeHint());
+}
+
+// As wide as the combo box makes itself for its entries, the rows not read yet counted in
+// (a source's rows may be read only after the box has taken its width).
+QSize DataCombo::WidenedForUnreadRows(QSize hint) const
+{
+    int widest = 0;
+    for (const QString& text : widest_)
+        widest = std::max(widest, fontMetrics().boundingRect(text).width());
+    if (widest > 0) {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize text(widest, std::max(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2);
+        hint.setWidth(style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width());
+    }
+    return hint;
+}
+
+void DataCombo::ReadRows()
+{
+    if (!source_)
+        return;
+    const QStringList given = std::exchange(source_, {})();
+    const QSignalBlocker quiet(this);
+    const QString text = Text();   // adding the rows leaves the box text alone
+    QStringList shown;
+    for (const QString& row : given) {
+        rows_.push_back(row.split(QLatin1Char('\t')));
+        shown << rows_.back().value(shown_);
+    }
+    addItems(shown);
+    if (unreadCurrent_)
+        SetCurrent(columns_.value(unreadCurrent_->column), unreadCurrent_->value, text);
+    else
+        SetText(text);
+}
+
+int DataCombo::Rows()
+{
+    ReadRows();
+    return static_cast<int>(rows_.size());
+}
+
+int DataCombo::Row()
+{
+    ReadRows();
+    return row_;
+}
+
+void DataCombo::MoveFirst()
+{
+    ReadRows();
+    row_ = rows_.empty() ? -1 : 0;
+}
 
 void DataCombo::MoveNext()
 {
@@ -55,19 +131,54 @@ void DataCombo::MoveNext()
         ++row_;
 }
 
-QString DataCombo::Column(const QString& name) const
+int DataCombo::ColumnIndex(const QString& name) const
 {
-    if (row_ < 0 || row_ >= Rows())
-        return {};
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return rows_[static_cast<size_t>(row_)].value(i);
-    return {};
+            return i;
+    return -1;
+}
+
+QString DataCombo::Column(const QString& name)
+{
+    const int column = ColumnIndex(name);
+    if (unreadCurrent_ && source_) {
+        if (column == unreadCurrent_->column)
+            return unreadCurrent_->value;
+        if (column == shown_)
+            return Text();
+    }
+    ReadRows();
+    if (row_ < 0 || row_ >= Rows() || column < 0)
+        return {};
+    return rows_[static_cast<size_t>(row_)].value(column);
+}
+
+void DataCombo::SetCurrent(const QString& column, const QString& value, const QString& text)
+{
+    const int index = ColumnIndex(column);
+    unreadCurrent_.reset();
+    if (source_) {
+        unreadCurrent_ = CurrentByValue{index, value};
+        ShowRow(-1, text);
+        return;
+    }
+    const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                    [&](const QStringList& row) { return row.value(index) == value; });
+    row_ = found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+    SetText(text);
 }
 
 QString DataCombo::Text() const { return lineEdit()->text(); }
 
-void DataCombo::SetText(const QString& text) { ShowRow(findText(text), text); }
+void DataCombo::SetText(const QString& text)
+{
+    if (source_) {   // the list's entry is found once the rows are read
+        unreadCurrent_.reset();
+        return ShowRow(-1, text);
+    }
+    ShowRow(findText(text), text);
+}
 
 void DataCombo::ShowRow(int index, const QString& text)
 {
@@ -90,8 +201,15 @@ void DataCombo::PickRow(int row)
 
 void DataCombo::wheelEvent(QWheelEvent* event) { LeaveWheelAlone(event); }
 
+void DataCombo::showPopup()
+{
+    ReadRows();
+    QComboBox::showPopup();
+}
+
 void DataCombo::focusInEvent(QFocusEvent* event)
 {
+    ReadRows();   // the arrow keys step through the rows
     QComboBox::focusInEvent(event);
     emit Enter();
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace kvl {
@@ -24,12 +26,21 @@ public:
     void SetColumns(const QStringList& columns, int shownColumn);
     void RemoveAll();
     void AddItem(const QString& tabSeparatedRow);
-    int Rows() const { return static_cast<int>(rows_.size()); }
-    int Row() const { return row_; }            // -1 when there is no row
+    // Replaces the rows with those source gives (Tab-separated, as AddItem takes them),
+    // read only when they are first needed: the list opened, the box focused, or code
+    // asking for the rows. A long list then costs nothing until the user goes to it.
+    // widest: the texts of the rows that show widest (a few longest names will do); the
+    // box is as wide for them as it would be with every row in it.
+    void SetRowSource(std::function<QStringList()> source, const QStringList& widest = {});
+    int Rows();
+    int Row();                                   // -1 when there is no row
     void MoveFirst();
     void MoveNext();                             // stays on the last row
     // The named column of the current row; "" when there is no row.
-    QString Column(const QString& name) const;
+    QString Column(const QString& name);
+    // Makes the first row whose named column holds value the current row and shows
+    // text in the box, without reading rows a source has not given yet.
+    void SetCurrent(const QString& column, const QString& value, const QString& text);
     QString Text() const;
     // Shows the text; the list's own current entry (where the arrow keys step from
     // and the open list starts) becomes the first row showing that text, or none.
@@ -38,6 +49,9 @@ public:
     // What a user's pick does: the row becomes current, the box shows it, then
     // RowChange and Select fire.
     void PickRow(int row);
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void Enter();
@@ -50,11 +64,24 @@ protected:
 
 private:
     void ShowRow(int index, const QString& text);
+    int ColumnIndex(const QString& name) const;
+    QSize WidenedForUnreadRows(QSize hint) const;
+    // Takes the rows of a source that has not given them yet.
+    void ReadRows();
+
+    // The current row SetCurrent named while the rows were not read yet.
+    struct CurrentByValue {
+        int column;
+        QString value;
+    };
 
     QStringList columns_;
     int shown_ = 0;
     std::vector<QStringList> rows_;
     int row_ = -1;
+    std::function<QStringList()> source_;
+    QStringList widest_;   // the widest texts of the rows, read or not
+    std::optional<CurrentByValue> unreadCurrent_;
 };
 
 } // namespace kvl

@@ -1,5 +1,8 @@
 #include "platform/widgets/LineBoxGuards.h"
 
+#include "platform/widgets/AccessibleText.h"
+#include "platform/widgets/ReaderEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -106,10 +109,19 @@ public:
         Box()->setCursorPosition(end);
         Box()->setCursorPosition(start);
     }
-    QString attributes(int offset, int* start, int* end) const override
+    QString attributes(int, int* start, int* end) const override { return WholeTextRun(Shown(), start, end); }
+    // Answered here for every offset: Qt's own answer for a line box can loop for ever.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
     {
-        *start = *end = offset;
-        return {};
+        return TextPiece(Shown(), offset, boundary, TextSide::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Shown(), offset, boundary, TextSide::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Shown(), offset, boundary, TextSide::After, start, end);
     }
 
     // QAccessibleEditableTextInterface
@@ -185,6 +197,7 @@ void UseLineBoxGuards()
 {
     static const bool installed = [] {
         QAccessible::installFactory(LineBoxFactory);
+        UseReaderEventOrder();
         qApp->installEventFilter(new LockedBoxInputGuard(qApp));
         return true;
     }();

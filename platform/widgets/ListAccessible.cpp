@@ -1,5 +1,6 @@
 #include "platform/widgets/ListAccessible.h"
 
+#include "platform/widgets/AccessibleText.h"
 #include "platform/widgets/Captions.h"
 
 #include <QAccessible>
@@ -113,10 +114,22 @@ public:
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    QString attributes(int, int* startOffset, int* endOffset) const override
     {
-        *startOffset = *endOffset = offset;
-        return {};
+        return WholeTextRun(Entry(), startOffset, endOffset);
+    }
+    // Answered here for every offset: Qt's own answers can loop for ever.
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::Before, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::At, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* start, int* end) const override
+    {
+        return TextPiece(Entry(), offset, boundary, TextSide::After, start, end);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -189,10 +190,16 @@ void PropertyGrid::PlaceBox(QTreeWidgetItem* item, QWidget* box)
 
 bool PropertyGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress)
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && !box->isReadOnly())   // a locked box changes nothing
-            emit KeyDown(box->objectName());
-    return QTreeWidget::eventFilter(watched, event);
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (event->type() != QEvent::KeyPress || !box)
+        return QTreeWidget::eventFilter(watched, event);
+    if (!box->isReadOnly())   // a locked box changes nothing
+        emit KeyDown(box->objectName());
+    // A box leaves the arrows up and down to the grid, which would make the next row
+    // current behind the box's back: the next Tab would then skip that row. The keys
+    // stay in the box, as in any one-line box.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    return key == Qt::Key_Up || key == Qt::Key_Down || QTreeWidget::eventFilter(watched, event);
 }
 
 // The row of a box that takes the keys becomes the current one. Qt tells a screen reader

@@ -32,12 +32,13 @@ private:
 
 constexpr char ItemObjectName[] = "SmartSideBarItem";
 
-// A side-bar entry as assistive tools see it: a button named by its caption, checked
-// while its item is selected. Pressing it (or toggling it, which is what such tools
-// offer for a checkable button) selects the item at once, as a click does.
+// A side-bar entry as assistive tools see it: one of a set of choices named by its caption,
+// checked (read as selected) while its item is selected, so a screen reader says which form
+// is shown. Pressing it (or toggling it, which is what such tools offer for a checkable
+// button) selects the item at once, as a click does.
 class SideBarItemAccessible : public QAccessibleWidget {
 public:
-    explicit SideBarItemAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit SideBarItemAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::RadioButton) {}
 
     QString text(QAccessible::Text kind) const override
     {

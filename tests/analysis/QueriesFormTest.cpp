@@ -446,6 +446,22 @@ TEST_F(QueriesFormTest, EnterOrSpaceOnAResultRowBringsUpThatDive)
     }
 }
 
+// A run that finds dives hands the keys to its rows, which a screen reader reads as
+// they come: the arrows then walk the result.
+TEST_F(QueriesFormTest, ARunThatFindsDivesHandsTheKeysToItsRows)
+{
+    WithBuddy("Ann");
+    Frm().resize(1366, 700);
+    ASSERT_TRUE(ShowActive(Frm()));
+    QueriesFrm& q = Open();
+    Run();   // "All"
+    ASSERT_EQ(q.Grid->Rows(), 3);
+    EXPECT_EQ(Focused(), &q.Grid->View());
+    const int row = q.Grid->Row();
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(q.Grid->Row(), row + 1);
+}
+
 // The arrows walk every enabled line of a list, also after the focus was in one of
 // its boxes: a line with a box never takes the keys into the box.
 TEST_F(QueriesFormTest, ArrowsReachEveryLineAfterTheFocusWasInABox)

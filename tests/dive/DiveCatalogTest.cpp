@@ -29,6 +29,27 @@ TEST_F(DiveCatalogTest, ListsInNameOrderAndSelectsTheDivesEntry)
     EXPECT_EQ(form->DiveSite_Combo().Text(), "");
 }
 
+// A dive shows its entry without the catalog being read, and an edit saved then keeps
+// the dive's entry; the list is read when the diver goes to it.
+TEST_F(DiveCatalogTest, ShowsTheDivesEntryBeforeTheListIsRead)
+{
+    AddCatalogName(LocationSide(), "Bonaire");
+    const qint64 aruba = AddCatalogName(LocationSide(), "Aruba");
+    const qint64 id = AddDive(ManualDive({{"LOCID", aruba}}));
+    Show(id);
+    DataCombo& list = form->Location_Combo();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.Text(), "Aruba");
+    emit form->MemoTxt().KeyDown(0);
+    form->MemoTxt().SetText("x");
+    ASSERT_TRUE(SaveAsMainWindow());
+    EXPECT_EQ(Stored(id, "LOCID").ToLong(), aruba);
+    EXPECT_EQ(list.count(), 0);
+    ASSERT_EQ(list.Rows(), 2);
+    EXPECT_EQ(list.currentIndex(), 0);
+    EXPECT_EQ(list.Column("LOCID"), QString::number(aruba));
+}
+
 TEST_F(DiveCatalogTest, AnIdMissingFromTheListShowsAnEmptyBoxAndKeepsTheId)
 {
     AddCatalogName(LocationSide(), "Aruba");

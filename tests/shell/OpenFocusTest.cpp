@@ -106,7 +106,9 @@ protected:
     WindowedDialogs windowed_{dialogs};
 };
 
-TEST_P(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
+// A command that was carried out leaves the keys on the shown form's first box; one the
+// user cancelled gives them back where they were (here, the side bar's item).
+TEST_P(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownFormUnlessCancelled)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> roads{
         {"another log",
@@ -131,6 +133,16 @@ TEST_P(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
              dialogs.ExpectOpenFile("");
              MainFrm().OpenDiveLog();
          }},
+        {"a new log cancelled",
+         [this] {
+             dialogs.ExpectInput("Enter your desired Dive Log file name:", "");
+             MainFrm().CreateNewDiveLog();
+         }},
+        {"a restore cancelled",
+         [this] {
+             dialogs.ExpectOpenFile("");
+             MainFrm().RestoreDiveLog();
+         }},
         {"a new log",
          [this] {
              dialogs.ExpectInput("Enter your desired Dive Log file name:", "Fresh")
@@ -148,13 +160,18 @@ TEST_P(OpenFocusTest, EveryLogCommandLeavesTheFocusOnTheFirstBoxOfTheShownForm)
     };
     for (const auto& [road, run] : roads) {
         SCOPED_TRACE(road);
-        MainFrm().SmartBar->Button("Personal")->setFocus();   // where the keys were before the command
+        QWidget* before = MainFrm().SmartBar->Button("Personal");
+        before->setFocus();   // where the keys were before the command
         run();
         dialogs.VerifyAllUsed();
         ASSERT_TRUE(EventsUntil([] { return QApplication::activeWindow() == &MainFrm(); }));
         QWidget* focused = Focused();
         ASSERT_TRUE(focused);
         EXPECT_EQ(gv.ActiveFormID, FormCode::Personal);
+        if (QString(road).endsWith("cancelled")) {
+            EXPECT_EQ(focused, before);
+            continue;
+        }
         EXPECT_TRUE(PersonalFrm::Instance().isAncestorOf(focused)) << focused->metaObject()->className();
         EXPECT_EQ(focused->accessibleName(), firstBox_);
     }

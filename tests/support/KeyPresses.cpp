@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -80,8 +81,11 @@ bool ChooseInMenu(int position)
     QWidget* menu = QApplication::activePopupWidget();
     if (!menu)
         return false;
-    for (int presses = 0; presses <= position; ++presses) {
-        QKeyEvent press(QEvent::KeyPress, presses < position ? Qt::Key_Down : Qt::Key_Return, Qt::NoModifier);
+    QApplication::processEvents();   // an open menu marks its first entry
+    const auto* entries = qobject_cast<QMenu*>(menu);
+    const int downs = entries && entries->activeAction() ? position - 1 : position;
+    for (int presses = 0; presses <= downs; ++presses) {
+        QKeyEvent press(QEvent::KeyPress, presses < downs ? Qt::Key_Down : Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(menu, &press);
     }
     QApplication::processEvents();   // the entry's command runs once the menu's event is over

@@ -26,8 +26,8 @@ void TypeText(const QString& text);
 // The Menu key, as the platform gives it: a keyboard context-menu event on the
 // focused widget.
 void PressMenuKey();
-// Chooses the entry at this position (1 the first) of the open popup menu by keys:
-// Down to it, then Return; the entry's command has run on return. False when no menu
+// Chooses the entry at this position (1 the first) of the open popup menu by keys: the
+// menu opens on its first entry, Down to the one asked for, then Return; the entry's command has run on return. False when no menu
 // is open.
 bool ChooseInMenu(int position);
 

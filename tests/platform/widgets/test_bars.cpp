@@ -220,6 +220,8 @@ TEST_F(BarsTest, AnAccessiblePressOnASideBarItemSelectsItAsAClickDoes)
         EXPECT_EQ(sideClicks, QStringList{"DiveComputer"});
         EXPECT_TRUE(sideBar.Items("DiveComputer").Selected());
         EXPECT_TRUE(item->state().checked);
+        // One of a set of choices: a screen reader says the shown form's item is selected.
+        EXPECT_EQ(item->role(), QAccessible::RadioButton);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -111,6 +112,27 @@ TEST_F(FieldWidgetsTest, TabGoesThroughTheGridsBoxesBeforeLeavingIt)
             EXPECT_EQ(Focused(), next) << (Focused() ? Focused()->objectName().toStdString() : "nothing");
         }
     }
+}
+
+// Up and Down in a row's box stay in the box (as in any one-line box): the grid does not
+// move on behind it, so the next Tab goes on to the next row.
+TEST_F(FieldWidgetsTest, ArrowsUpAndDownStayInARowsBox)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new PropertyGrid;
+    layout->addWidget(grid);
+    for (const QString key : {"Name", "Street", "City"})
+        grid->Add(key, key + ':', PropertyGrid::Text);
+    window.resize(400, 300);
+    ASSERT_TRUE(ShowActive(window));
+    grid->ValueBox(QStringLiteral("Name"))->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(key);
+        EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Name")));
+    }
+    PressKey(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), grid->ValueBox(QStringLiteral("Street")));
 }
 
 TEST_F(FieldWidgetsTest, PropertyGridRowsByKey)
@@ -494,6 +516,15 @@ protected:
     QStringList told_;
 };
 
+// A reader's questions of the entry, at every offset and boundary, are all answered
+// inside it (Qt's own answers can loop for ever), the attributes in one run.
+TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
+{
+    list_->setCurrentIndex(list_->count() - 1);
+    const Watchdog dog("a text question of a list");
+    ExpectEveryTextQuestionAnsweredInside(*Face().textInterface(), list_->currentText());
+}
+
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
 TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
@@ -633,6 +664,61 @@ TEST_F(FieldWidgetsTest, DataComboStepsFromTheRowItShows)
     PressKey(Qt::Key_Down);
     EXPECT_EQ(combo->Text(), "Aruba");
     EXPECT_EQ(events, QStringList({"change 4", "select Dominica", "change 1", "select Aruba", "select Aruba"}));
+}
+
+// Rows given by a source are read once, when first needed: focusing the box, opening
+// the list or code asking for the rows. The current row named by value meanwhile
+// answers for its columns, and the rows once read keep the box text and that row.
+TEST_F(FieldWidgetsTest, DataComboReadsTheRowsOfASourceOnlyWhenTheyAreNeeded)
+{
+    struct Case {
+        const char* need;
+        std::function<void(DataCombo&)> ask;
+    };
+    const Case cases[] = {
+        {"focus", [](DataCombo& combo) { combo.setFocus(); QApplication::processEvents(); }},
+        {"list", [](DataCombo& combo) { combo.showPopup(); combo.hidePopup(); }},
+        {"rows", [](DataCombo& combo) { EXPECT_EQ(combo.Rows(), 3); }},
+        {"other column", [](DataCombo& combo) { EXPECT_EQ(combo.Column(QStringLiteral("Code")), "BON"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit);   // takes the focus when the window shows
+        auto* combo = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(combo);
+        int reads = 0;
+        const QStringList rows{"1\tAruba\tARU", "9\tBonaire\tBON", "4\tCozumel\tCOZ"};
+        combo->SetRowSource(
+            [&reads, rows] {
+                ++reads;
+                return rows;
+            },
+            {"Cozumel", "Bonaire"});
+        auto* read = new DataCombo({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Code")}, 1);
+        layout->addWidget(read);
+        for (const QString& row : rows)
+            read->AddItem(row);
+        combo->SetCurrent(QStringLiteral("id"), QStringLiteral("9"), QStringLiteral("Bonaire"));
+        ASSERT_TRUE(ShowActive(window));
+        EXPECT_EQ(combo->sizeHint(), read->sizeHint()) << "as wide as with its rows read";
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->Column(QStringLiteral("ID")), "9");
+        EXPECT_EQ(combo->Column(QStringLiteral("Name")), "Bonaire");
+        EXPECT_EQ(reads, 0);
+
+        c.ask(*combo);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->Text(), "Bonaire");
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(combo->Row(), 1);
+        EXPECT_EQ(combo->Column(QStringLiteral("Code")), "BON");
+        combo->AddItem(QStringLiteral("7\tDominica\tDOM"));
+        EXPECT_EQ(combo->Rows(), 4);
+        EXPECT_EQ(reads, 1);
+    }
 }
 
 TEST_F(FieldWidgetsTest, CheckBoxClickToggledBeforeMouseUp)

@@ -5,6 +5,8 @@
 #include "platform/widgets/MaskedEdit.h"
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
+#include "tests/support/TextQuestions.h"
 
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -210,6 +213,112 @@ TEST_F(LineBoxGuardsTest, AReaderSeesTheBoxAsItIs)
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(1, 3));
     box.setReadOnly(true);
     EXPECT_TRUE(reader->state().readOnly);
+}
+
+// A reader may ask for the text around any offset of the box, the end included, by any
+// boundary: every answer comes, lies inside the text and is the text between its ends.
+// And it builds the spoken value from the attribute runs: one covers the whole text.
+TEST_F(LineBoxGuardsTest, EveryTextQuestionIsAnsweredInsideTheText)
+{
+    struct Case {
+        const char* text;
+        QLineEdit::EchoMode echo;
+        const char* read;  // what a reader is given for the text
+    };
+    const Case cases[] = {
+        {"Sample Diver", QLineEdit::Normal, "Sample Diver"},
+        {"3000", QLineEdit::Normal, "3000"},
+        {"10:07", QLineEdit::Normal, "10:07"},
+        {"1", QLineEdit::Normal, "1"},
+        {"", QLineEdit::Normal, ""},
+        {"Dive one. Dive two.", QLineEdit::Normal, "Dive one. Dive two."},
+        {"abc", QLineEdit::Password, "***"},
+    };
+    const Watchdog dog("a text question of a line box");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EditBox box;
+        box.setText(QString::fromUtf8(c.text));
+        box.setEchoMode(c.echo);
+        ExpectEveryTextQuestionAnsweredInside(*QAccessible::queryAccessibleInterface(&box)->textInterface(),
+                                             QString::fromUtf8(c.read));
+    }
+}
+
+// Words run to the start of the next one; before and after are the neighbours of the
+// piece at the offset, and nothing lies past either end of the text.
+TEST_F(LineBoxGuardsTest, PiecesBeforeAndAfterAreTheNeighboursOfThePieceAtTheOffset)
+{
+    struct Case {
+        int offset;
+        QAccessible::TextBoundaryType boundary;
+        int question;  // index into kTextQuestions
+        const char* piece;
+        int start;
+    };
+    const Case cases[] = {
+        {0, QAccessible::WordBoundary, 1, "Sample ", 0},    {3, QAccessible::WordBoundary, 2, "Diver", 7},
+        {12, QAccessible::WordBoundary, 1, "Diver", 7},     {12, QAccessible::WordBoundary, 0, "Sample ", 0},
+        {12, QAccessible::WordBoundary, 2, "", 12},         {0, QAccessible::WordBoundary, 0, "", 0},
+        {12, QAccessible::CharBoundary, 1, "", 12},         {12, QAccessible::CharBoundary, 0, "r", 11},
+        {5, QAccessible::CharBoundary, 2, " ", 6},          {12, QAccessible::LineBoundary, 0, "", 0},
+        {4, QAccessible::LineBoundary, 2, "", 12},
+    };
+    EditBox box;
+    box.setText(QStringLiteral("Sample Diver"));
+    const QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&box)->textInterface();
+    for (const Case& c : cases) {
+        const TextQuestion& question = kTextQuestions[c.question];
+        SCOPED_TRACE(testing::Message() << question.name << ' ' << c.offset << " by boundary " << int(c.boundary));
+        int start = -2, end = -2;
+        EXPECT_EQ((text->*question.ask)(c.offset, c.boundary, &start, &end), QString::fromUtf8(c.piece));
+        EXPECT_EQ(start, c.start);
+    }
+}
+
+// A box that sets its caret or selects its text as it takes the focus tells a reader its
+// focus first, and those moves not at all, by every road in and for every kind of box.
+TEST_F(LineBoxGuardsTest, ABoxTellsItsFocusBeforeAnyCaretOrSelection)
+{
+    const Qt::FocusReason reasons[] = {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::ShortcutFocusReason,
+                                       Qt::OtherFocusReason};
+    for (const BoxKind& kind : kKinds) {
+        for (Qt::FocusReason reason : reasons) {
+            for (bool selectsOnFocus : {false, true}) {
+                SCOPED_TRACE(testing::Message() << kind.name << " by focus reason " << int(reason)
+                                                << (selectsOnFocus ? ", selecting its text" : ""));
+                QWidget window;
+                auto* before = new EditBox(&window);
+                QLineEdit* box = kind.make(window);
+                box->setText(QStringLiteral("1007"));
+                box->setCursorPosition(2);
+                if (auto* edit = qobject_cast<EditBox*>(box); edit && selectsOnFocus)
+                    QObject::connect(edit, &EditBox::GotFocus, edit, &EditBox::SelectAll);
+                window.show();
+                QApplication::setActiveWindow(&window);
+                before->setFocus();
+                ReaderListening reader;
+                box->setFocus(reason);
+                QApplication::processEvents();
+                std::vector<QAccessible::Event> told;
+                for (const ToldEvent& event : reader.Told())
+                    if (event.object == box)
+                        told.push_back(event.type);
+                ASSERT_FALSE(told.empty());
+                EXPECT_EQ(told.front(), QAccessible::Focus);
+                EXPECT_EQ(std::count(told.begin(), told.end(), QAccessible::TextCaretMoved)
+                              + std::count(told.begin(), told.end(), QAccessible::TextSelectionChanged),
+                          0);
+                // Once the focus is told, the caret's moves are told again.
+                reader.Forget();
+                box->deselect();
+                box->setCursorPosition(box->cursorPosition() == 1 ? 0 : 1);
+                EXPECT_TRUE(std::any_of(reader.Told().begin(), reader.Told().end(), [&](const ToldEvent& event) {
+                    return event.object == box && event.type == QAccessible::TextCaretMoved;
+                }));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,76 @@
+// What a screen reader is told as a form opens: the box that takes the focus, first, and
+// nothing of the entries, values and carets the form sets as it fills its boxes.
+#include "forms/ChildForm.h"
+#include "shell/MDI_MainFrm.h"
+#include "tests/shell/CommandsTest.h"
+#include "tests/support/KeyPresses.h"
+#include "tests/support/ReaderListening.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <ios>
+
+namespace kvl::test {
+namespace {
+
+class ReaderEventsTest : public CommandsTest {};
+
+bool ContentChange(QAccessible::Event type)
+{
+    switch (type) {
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::ValueChanged:
+    case QAccessible::NameChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+    case QAccessible::StateChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TEST_F(ReaderEventsTest, AFormThatOpensTellsItsFocusAndNothingOfItsFilling)
+{
+    AddDives(3);
+    ASSERT_TRUE(ShowActive(Frm()));
+    for (const char* key : {"Dive", "Location", "Buddies", "Personal", "Queries", "Dive"}) {
+        SCOPED_TRACE(key);
+        ReaderListening reader;
+        Side(key);
+        QApplication::processEvents();
+        QWidget* focused = Focused();
+        ASSERT_TRUE(focused);
+        const ChildForm* form = nullptr;
+        for (QWidget* w = focused; w && !form; w = w->parentWidget())
+            form = qobject_cast<ChildForm*>(w);
+        ASSERT_TRUE(form);
+        const std::vector<ToldEvent>& told = reader.Told();
+        const auto focus = std::find_if(told.begin(), told.end(), [&](const ToldEvent& event) {
+            return event.type == QAccessible::Focus && event.object == focused;
+        });
+        ASSERT_NE(focus, told.end());
+        // Nothing of the form but its focus: no widget shown in it, no entry, value, caret or
+        // state it sets.
+        for (const ToldEvent& event : told) {
+            auto* widget = qobject_cast<QWidget*>(event.object);
+            const bool heard = ContentChange(event.type) || event.type == QAccessible::ObjectShow;
+            const bool filling = heard && widget && widget != focused && !qobject_cast<ChildForm*>(widget)
+                                 && form->isAncestorOf(widget);
+            EXPECT_FALSE(filling) << "event 0x" << std::hex << int(event.type) << " of " << std::dec
+                                  << qPrintable(widget->objectName() + " " + widget->metaObject()->className());
+            EXPECT_FALSE(ContentChange(event.type) && widget == focused && &event < &*focus)
+                << "the focused box's own change before its focus";
+        }
+    }
+}
+
+} // namespace
+} // namespace kvl::test
