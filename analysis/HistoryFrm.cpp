@@ -22,12 +22,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcHistory, "kvl.history")
 
-QLineEdit* DisplayBox(QWidget* parent)
+// A box that shows a figure; a statistic is a stop of Tab, so a reader reads it.
+QLineEdit* DisplayBox(QWidget* parent, Qt::FocusPolicy focus = Qt::NoFocus)
 {
     UseLineBoxGuards();
     auto* box = new QLineEdit(parent);
     box->setReadOnly(true);
-    box->setFocusPolicy(Qt::NoFocus);
+    box->setFocusPolicy(focus);
     box->setFixedWidth(1095 / 15);
     box->setAutoFillBackground(true);
     QPalette white = box->palette();
@@ -78,7 +79,7 @@ void HistoryFrm::LayOutForm()
         label2_[index] = new QLabel(QString::fromLatin1(text), this);
     // A box is read by its row's caption and its column's heading: "VURO Dives Last 6 months".
     const auto box = [this](HistoryLabel row, HistoryLabel column) {
-        QLineEdit* made = DisplayBox(this);
+        QLineEdit* made = DisplayBox(this, Qt::TabFocus);
         made->setAccessibleName(NameOfCaption(Label2(row).text()) + QLatin1Char(' ') + Label2(column).text());
         return made;
     };
@@ -172,9 +173,11 @@ void HistoryFrm::LoadExtremesHistory()
         if (rs->EOF())
             return;
         const ExtremeValues values = ReadExtremes(*rs);
-        for (int i = 0; i < kExtremeCount; ++i)
-            REcordTxt[static_cast<size_t>(i)]->setText(
-                RecordText(ExtremeAt(i), values[static_cast<size_t>(i)], gv.UnitDepth, gv.UnitTemp));
+        for (int i = 0; i < kExtremeCount; ++i) {
+            const QString record = RecordText(ExtremeAt(i), values[static_cast<size_t>(i)], gv.UnitDepth, gv.UnitTemp);
+            REcordTxt[static_cast<size_t>(i)]->setText(record);
+            XTremeLbl[static_cast<size_t>(i)]->SetValue(record);   // the link is the record's stop
+        }
     } catch (const db::DbError& e) {
         qCWarning(lcHistory) << "extremes not read:" << e.Message();
     }

@@ -15,6 +15,8 @@ class QLineEdit;
 
 namespace kvl {
 
+class LinkLabel;
+
 class HistoryFrm : public ChildFormOf<HistoryFrm> {
     Q_OBJECT
 public:
@@ -46,7 +48,7 @@ public:
     std::array<QLineEdit*, 3> TotalTxt{};
     std::array<QLineEdit*, 3> SixTxt{};
     std::array<QLineEdit*, 3> TwelveTxt{};
-    std::array<QLabel*, 7> XTremeLbl{};
+    std::array<LinkLabel*, 7> XTremeLbl{};
     std::array<QLineEdit*, 7> REcordTxt{};
 
 protected:

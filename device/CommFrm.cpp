@@ -10,6 +10,7 @@
 #include "platform/folders/Folders.h"
 #include "platform/serial/qt/QtSerialPort.h"
 #include "platform/widgets/CheckList.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "settings/core/UnitSettings.h"
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
@@ -829,9 +830,13 @@ void CommFrm::ShowProgress(int done, int total)
     SetProgress(percent, "Status: " + QString::number(percent) + "%");
 }
 
+// A reader is told each status as it shows: the greyed line or the bar's message is no
+// stop the keys reach.
 void CommFrm::SetMessage(const QString& text)
 {
     Cmd->Items(CmdKey::Message).SetText(text);
+    if (!text.isEmpty())
+        Announce(*this, text);
 }
 
 void CommFrm::SetMessageColor(int color)
@@ -843,6 +848,12 @@ void CommFrm::SetProgress(int percent, const QString& caption)
 {
     Cmd->Items(CmdKey::Progress).SetVisible(1);
     Cmd->SetProgress(percent, caption);
+    // The progress is told at most every few seconds, its end always.
+    constexpr qint64 kProgressToldEveryMs = 5000;
+    if (progressTold_.isValid() && !progressTold_.hasExpired(kProgressToldEveryMs) && percent < 100)
+        return;
+    progressTold_.start();
+    Announce(*this, caption);
 }
 
 void CommFrm::ShowBarItem(const QString& key, bool visible)
@@ -857,8 +868,10 @@ void CommFrm::SetBarItemText(const QString& key, const QString& text)
 
 void CommFrm::SetListItemText(int key, const QString& text)
 {
-    if (CheckItem* item = DivesList->HasItem(QString::number(key)) ? &DivesList->Items(QString::number(key)) : nullptr)
+    if (CheckItem* item = DivesList->HasItem(QString::number(key)) ? &DivesList->Items(QString::number(key)) : nullptr) {
         item->SetCaption(text);
+        Announce(*this, text);
+    }
 }
 
 // A status line's state shows as its mark: downloading, or done.

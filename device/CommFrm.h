@@ -12,6 +12,7 @@
 #include "platform/db/Db.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -186,6 +187,7 @@ private:
     int divesStored_ = 0;
     bool settingsStored_ = false;   // the unit's settings went into the log in this window
     bool settingsWritten_ = false;
+    QElapsedTimer progressTold_;   // since a reader was last told the progress
 };
 
 } // namespace kvl

@@ -3,14 +3,21 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
 
 namespace kvl {
 
 namespace {
 
-// Closes on Escape and Ctrl+W, as a help window does.
+// Closes on Escape and Ctrl+W, as a help window does. The text has a caret the arrow
+// keys move line by line, so a screen reader reads where it stands; H and Shift+H
+// select the next and the previous heading.
 class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser() { setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -19,7 +26,30 @@ protected:
             close();
             return;
         }
+        if (event->key() == Qt::Key_H && (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+            SelectHeading(event->modifiers() & Qt::ShiftModifier ? HeadingStep::Back : HeadingStep::On);
+            return;
+        }
         QTextBrowser::keyPressEvent(event);
+    }
+
+private:
+    enum class HeadingStep { On, Back };
+
+    // Selects the heading after (or before) the caret's line; at the last one the
+    // selection stays where it is.
+    void SelectHeading(HeadingStep step)
+    {
+        const QTextBlock here = textCursor().block();
+        QTextBlock block = step == HeadingStep::On ? here.next() : here.previous();
+        while (block.isValid() && block.blockFormat().headingLevel() == 0)
+            block = step == HeadingStep::On ? block.next() : block.previous();
+        if (!block.isValid())
+            return;
+        QTextCursor heading(block);
+        heading.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        setTextCursor(heading);
+        ensureCursorVisible();
     }
 };
 

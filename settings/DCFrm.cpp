@@ -98,7 +98,8 @@ SettingsOptionPair::SettingsOptionPair(OptionPair which, QWidget* parent)
     box = {new CheckBox(QString::fromLatin1(info.box0), parent), new CheckBox(QString::fromLatin1(info.box1), parent)};
     box[Box0]->setObjectName(QString::fromLatin1(info.name) + "(0)");
     box[Box1]->setObjectName(QString::fromLatin1(info.name) + "(1)");
-    label->setBuddy(box[Box0]);
+    // The row's caption is no buddy of the first box: a reader would read that box by the
+    // caption alone, without its option. Each box carries the caption in its own name.
     for (int i = Box0; i <= Box1; ++i) {
         // "Audible Alarm ON": the box's own caption alone says nothing of its setting.
         box[size_t(i)]->setAccessibleName(NameOfCaption(label->text()) + ' ' + box[size_t(i)]->text());

@@ -12,6 +12,7 @@
 #include "shell/core/DiveRows.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogOpen.h"
 #include "shell/core/LogRestore.h"
 #include "shell/core/LogStore.h"
@@ -109,22 +110,25 @@ void MDI_MainFrm::LoadDatabase()
         EndProgram();
         return;
     }
-    // A file that cannot be used as a log is refused before the log in use is closed:
-    // that one stays open, shown and usable. The log in use opened again keeps this
-    // window's lock.
+    // A file that cannot be used as a log, or a log without the served model, is refused
+    // before the log in use is closed: that one stays open, shown and usable. The log in
+    // use opened again keeps this window's lock.
     const bool reopening = IsOpenLog(gv.LogFilePath);
     OpenedLog next;
-    lockRefused_ = false;
+    refusal_.reset();
     try {
-        if (reopening) {
+        if (reopening)
             next.db = OpenSoundLog(gv.LogFilePath, db::OpenMode::ReadWrite, LogUse::Open);
-            next.lock = std::move(gv.LogLock);
-        } else {
+        else
             next = OpenCheckedLog(gv.LogFilePath, AskToTakeLock("Opening Log File"));
-        }
+        RefuseUnservedLog(*next.db);
+        if (reopening)
+            next.lock = std::move(gv.LogLock);
     } catch (const LogRefused& refusal) {
-        ShowRefusal(refusal);
-        lockRefused_ = refusal.Cause() == RefusalCause::Locked;
+        // The roads ask about a log without the model row in their own question.
+        if (refusal.Cause() != RefusalCause::NotServed)
+            ShowRefusal(refusal);
+        refusal_ = refusal;
         LogOpened = false;
         if (gv.DB && gv.DB->IsOpen())
             gv.LogFilePath = gv.DB->Path();
@@ -145,9 +149,11 @@ void MDI_MainFrm::LoadDatabase()
     }
     gv.LogLock = std::move(next.lock);
     gv.DB = std::move(next.db);
+    gv.WriteRefusalSaid = false;
     LogOpened = true;
     gv.DBIsOpen = true;
     ShowLogInStatusBar();
+    SayWhenLogCannotBeWritten();
     // The hidden query form's result and its dive ids belong to the log before.
     if (QueriesFrm::Exists())
         QueriesFrm::Instance().ForgetResult();
@@ -196,18 +202,19 @@ void MDI_MainFrm::OpenDiveLog()
             LoadDatabase();
             if (ended_)
                 return;
-            if (!LogOpened)
-                return;   // refused and said so; a log that was open stays open
-            if (!IsValidDiveData()) {
-                if (MsgBox("Invalid data file. Do you want to open another data file?", MsgButtons::YesNo,
-                           MsgIcon::Critical, "Opening Log File") == MsgAnswer::Yes)
+            // Refused: a log that was open stays open. Every refusal but the missing
+            // model row has said so.
+            if (!LogOpened && !LastOpenRefusedFor(RefusalCause::NotServed))
+                return;
+            if (!LogOpened) {
+                if (MsgBox("Invalid data file. Do you want to open another data file?\n" + refusal_->Text(),
+                           MsgButtons::YesNo, MsgIcon::Critical, "Opening Log File") == MsgAnswer::Yes)
                     continue;
                 CloseLogDatabase();
                 EndProgram();
                 return;
             }
-            if (LogOpened)
-                ShowOpenedLog();
+            ShowOpenedLog();
         } catch (const db::DbError&) {
             ShowError("Error opening data file.");
         }

@@ -5,9 +5,12 @@
 // back up, restore). There is one instance, reached through MainFrm().
 
 #include "forms/FormHost.h"
+#include "shell/core/LogLock.h"
 #include "shell/core/MainWindowHooks.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -154,6 +157,7 @@ private:
     void ShowOpenedLog();
     void OfferNewLog();
     bool SaveFormsOnExit();
+    bool LastOpenRefusedFor(RefusalCause cause) const { return refusal_ && refusal_->Cause() == cause; }
 
     QScrollArea* childScroll_;
     QWidget* childHost_;
@@ -161,9 +165,9 @@ private:
     QLabel* childCaption_;
     QLabel* statusLog_;
     bool ended_ = false;
-    // The last LoadDatabase was refused by another window's lock (or the diver's No
-    // to taking one), not by the file.
-    bool lockRefused_ = false;
+    // Why the last LoadDatabase refused its log (the roads ask their next question by
+    // it), with the refusal's sentence; empty when it opened one.
+    std::optional<LogRefused> refusal_;
     bool exiting_ = false;
 };
 

@@ -60,14 +60,15 @@ bool MDI_MainFrm::MDIForm_Load()
             return false;
         RunLogged(kvlUi(), "reading the unit flags", [] { InitUnitFlags(); });
         bool valid = false;
-        RunLogged(kvlUi(), "checking the log", [this, &valid] { valid = IsValidDiveData(); });
+        if (LogOpened)
+            RunLogged(kvlUi(), "checking the log", [this, &valid] { valid = IsValidDiveData(); });
         if (valid) {
             RunLogged(kvlUi(), "renumbering the dives", [] { RenumberLifeTimeDives(); });
             RunLogged(kvlUi(), "showing the current dive", [] { ShowCurrentLTD(); });
             DisableDiveButtons();
             SmartBar->Items("Personal").SetSelected(true);
             UpdateNavButtons();
-        } else if (AskYesNo(lockRefused_ ? "Do you want to open another data file?"
+        } else if (AskYesNo(LastOpenRefusedFor(RefusalCause::Locked) ? "Do you want to open another data file?"
                                          : "Invalid data file. Do you want to open another data file?",
                             "Opening Data File", MsgIcon::Critical)) {
             OpenDiveLog();

@@ -7,6 +7,7 @@
 #include "dive/DivesListingFrm.h"
 #include "forms/ModalForms.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "settings/DCFrm.h"
@@ -159,6 +160,9 @@ void NavigateDives(MDI_MainFrm& frm, const QString& key)
     }
     MakeRowCurrent(*target);
     frm.UpdateMDIInfo(false);
+    // The keys stay on the arrow button: a reader is told the dive now shown, as the
+    // Dives Listing button names it.
+    Announce(frm, frm.SmartUI1->Items(QStringLiteral("LTD")).Text());
 }
 
 void DeleteDive(MDI_MainFrm& frm)

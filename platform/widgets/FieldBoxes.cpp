@@ -180,10 +180,12 @@ void ListBox::SetText(const QString& text)
 {
     {
         const QSignalBlocker quiet(this);
-        if (isEditable())
-            setEditText(text);
-        else
+        // A box given the text it already shows is left alone: setting it again would
+        // tell a reader the entry once more.
+        if (!isEditable())
             setCurrentIndex(findText(text));
+        else if (lineEdit()->text() != text)
+            setEditText(text);
     }
     TellEntryChange(*this);
 }

@@ -20,8 +20,10 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && Link()->accessibleName().isEmpty())
-            return NameOfCaption(Link()->text());
+        if (kind == QAccessible::Name && Link()->accessibleName().isEmpty()) {
+            const QString caption = NameOfCaption(Link()->text());
+            return Link()->Value().isEmpty() ? caption : caption + QLatin1Char(' ') + Link()->Value();
+        }
         return QAccessibleWidget::text(kind);
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -51,6 +53,15 @@ LinkLabel::LinkLabel(const QString& caption, QWidget* parent) : QLabel(caption, 
     Q_UNUSED(installed);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::SetValue(const QString& value)
+{
+    if (value == value_)
+        return;
+    value_ = value;
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)

@@ -4,14 +4,18 @@
 #include "platform/widgets/Captions.h"
 
 #include <QAccessible>
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWindow>
 
 #include <utility>
+#include <vector>
 
 namespace kvl {
 
@@ -28,11 +32,46 @@ const QLabel* CaptionOf(const QComboBox& list)
     return nullptr;
 }
 
-std::function<void(QAccessibleEvent&)>& Listener()
-{
-    static std::function<void(QAccessibleEvent&)> listener;
-    return listener;
-}
+// One entry of a closed list, as a reader finds the entries of a native list: the
+// current one is selected, and focused while the list has the keys.
+class ListEntry : public QAccessibleInterface {
+public:
+    ListEntry(QComboBox* list, int index) : list_(list), index_(index) {}
+
+    bool isValid() const override { return list_ && index_ < list_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name && isValid() ? list_->itemText(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        return list_ ? QRect(list_->mapToGlobal(QPoint(0, 0)), list_->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const bool current = isValid() && list_->currentIndex() == index_;
+        state.invisible = !current;
+        state.selectable = true;
+        state.selected = current;
+        state.focusable = true;
+        state.focused = current && list_->hasFocus();
+        return state;
+    }
+
+private:
+    QPointer<QComboBox> list_;
+    int index_;
+};
 
 // A list read by its caption, its entry offered as a text that cannot be edited.
 class NamedListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -46,23 +85,58 @@ public:
         // list's own signals blocked too.
         if (list->lineEdit())
             changes_[1] = QObject::connect(list->lineEdit(), &QLineEdit::textChanged, list, tell);
+        const auto forget = [this] { ForgetEntries(); };
+        QAbstractItemModel* model = list->model();
+        QObject::connect(model, &QAbstractItemModel::modelReset, &guard_, forget);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &guard_, forget);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &guard_, forget);
     }
     ~NamedListAccessible() override
     {
         for (const QMetaObject::Connection& change : changes_)
             QObject::disconnect(change);
+        ForgetEntries();
     }
 
     // The entry a reader was last told of is no longer the one shown: tell the new one.
+    // A closed list that has the keys moves the reader's focus to its new entry, as a
+    // native list does; a list with a text box is told by the box's own text change.
     void TellEntry()
     {
         const QString entry = Entry();
         if (entry == told_)
             return;
-        QAccessibleTextUpdateEvent event(List(), 0, std::exchange(told_, entry), entry);
-        if (Listener())
-            Listener()(event);
+        const QString before = std::exchange(told_, entry);
+        if (HasKeys() && !List()->isEditable()) {
+            if (List()->currentIndex() < 0)
+                return;
+            QAccessibleEvent event(List(), QAccessible::Focus);
+            event.setChild(QAccessibleWidget::childCount() + List()->currentIndex());
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+        if (HasKeys())
+            return;
+        QAccessibleTextUpdateEvent event(List(), 0, before, entry);
         QAccessible::updateAccessibility(&event);
+    }
+
+    // A closed list's entries follow the widgets inside it (a text box).
+    int childCount() const override { return QAccessibleWidget::childCount() + Entries(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index < widgets)
+            return QAccessibleWidget::child(index);
+        return EntryAt(index - widgets);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+        for (size_t at = 0; at < entries_.size(); ++at)
+            if (entries_[at] == id)
+                return QAccessibleWidget::childCount() + static_cast<int>(at);
+        return QAccessibleWidget::indexOfChild(child);
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -135,9 +209,32 @@ public:
 private:
     QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
     QString Entry() const { return List()->currentText(); }
+    bool HasKeys() const { return List()->hasFocus() || (List()->lineEdit() && List()->lineEdit()->hasFocus()); }
+    // A list with a text box shows its entry there; only a closed list offers them.
+    int Entries() const { return List()->isEditable() ? 0 : List()->count(); }
+    QAccessibleInterface* EntryAt(int index) const
+    {
+        if (index < 0 || index >= Entries())
+            return nullptr;
+        if (entries_.size() <= static_cast<size_t>(index))
+            entries_.resize(static_cast<size_t>(index) + 1, 0);
+        QAccessible::Id& id = entries_[static_cast<size_t>(index)];
+        if (id == 0)
+            id = QAccessible::registerAccessibleInterface(new ListEntry(List(), index));
+        return QAccessible::accessibleInterface(id);
+    }
+    void ForgetEntries()
+    {
+        for (const QAccessible::Id id : entries_)
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        entries_.clear();
+    }
 
     QString told_;
     QMetaObject::Connection changes_[2];
+    QObject guard_;   // ends the model's connections with the interface
+    mutable std::vector<QAccessible::Id> entries_;
 };
 
 QAccessibleInterface* ListFactory(const QString& className, QObject* object)
@@ -168,7 +265,5 @@ void TellEntryChange(QComboBox& list)
         },
         Qt::QueuedConnection);
 }
-
-void ListenToListEvents(std::function<void(QAccessibleEvent&)> listener) { Listener() = std::move(listener); }
 
 } // namespace kvl

@@ -5,11 +5,10 @@
 // named by it instead. Its entry (or, in a list with a text box, its text) is its
 // value and its text: Qt's Linux bridge passes no value text, and a closed list has
 // no selected child there, so the text is where a reader finds the entry. A change of
-// the entry is told as a change of that text.
+// the entry by the keys moves the reader's focus to the new entry among the list's
+// children, as a native list's does; a change made by the program is told as a change
+// of the text.
 
-#include <functional>
-
-class QAccessibleEvent;
 class QComboBox;
 
 namespace kvl {
@@ -20,9 +19,5 @@ void UseListNames();
 // Tells a reader the list's entry changed where code changed it with the list's signals
 // blocked; the list's own signals tell every other change.
 void TellEntryChange(QComboBox& list);
-
-// Qt passes accessibility events on only while a reader listens to the program; a test
-// listens to the lists' events here instead (an empty function stops it).
-void ListenToListEvents(std::function<void(QAccessibleEvent&)> listener);
 
 } // namespace kvl

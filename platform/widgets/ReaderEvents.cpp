@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -74,10 +75,6 @@ void Tell(QAccessibleEvent* event);
 
 void PassOn(QAccessibleEvent* event)
 {
-    // Qt has applied a table's change to its reader before asking the handler, and its
-    // Linux bridge passes no such event on: told again, the change would be applied twice.
-    if (event->type() == QAccessible::TableModelChanged)
-        return;
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(&Tell);
@@ -121,7 +118,9 @@ bool Held(const Gate& gate, const QAccessibleEvent& event)
 void Tell(QAccessibleEvent* event)
 {
     Gate& gate = TheGate();
-    if (Held(gate, *event))
+    // Qt has applied a table's change to its reader before asking the handler, and its
+    // Linux bridge passes no such event on: told again, the change would be applied twice.
+    if (event->type() == QAccessible::TableModelChanged || Held(gate, *event))
         return;
     if (event->type() == QAccessible::Focus && event->object() == gate.taking)
         gate.taking = nullptr;
@@ -165,6 +164,31 @@ protected:
     }
 };
 
+// A notice of the window: no widget of its own, named by what it tells. A reader
+// speaks a notification as it comes to show.
+class Notice : public QAccessibleInterface {
+public:
+    Notice(QWidget& window, QString text) : window_(&window), text_(std::move(text)) {}
+
+    bool isValid() const override { return window_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text kind) const override { return kind == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
+
 } // namespace
 
 void UseReaderEventOrder()
@@ -195,6 +219,19 @@ void ListenToReaderEvents(std::function<void(QAccessibleEvent&)> listener)
 {
     UseReaderEventOrder();
     TheGate().listener = std::move(listener);
+}
+
+void Announce(QWidget& window, const QString& text)
+{
+    // Each notice is a new object, so a reader never reads a cached name; the one
+    // before goes once the next is told.
+    static QAccessible::Id last = 0;
+    const QAccessible::Id shown = QAccessible::registerAccessibleInterface(new Notice(*window.window(), text));
+    QAccessibleEvent event(QAccessible::accessibleInterface(shown), QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+    if (last != 0 && QAccessible::accessibleInterface(last))
+        QAccessible::deleteAccessibleInterface(last);
+    last = shown;
 }
 
 } // namespace kvl

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAccessibleEvent;
+class QString;
 class QWidget;
 
 namespace kvl {
@@ -32,6 +33,10 @@ public:
 private:
     QWidget& form_;
 };
+
+// Reads out a change the focus does not show (a transfer's status, the dive now shown):
+// a reader speaks it as a notification of the window, once, without moving the focus.
+void Announce(QWidget& window, const QString& text);
 
 // Hears every event a reader is told, after the order is put right (an empty function
 // stops it). Qt tells events only while a reader listens to the program.

@@ -267,7 +267,16 @@ public:
             QObject::connect(model, &QAbstractItemModel::rowsInserted, &guard_, forget);
             QObject::connect(model, &QAbstractItemModel::columnsRemoved, &guard_, forget);
             QObject::connect(model, &QAbstractItemModel::columnsInserted, &guard_, forget);
+            QObject::connect(model, &QAbstractItemModel::dataChanged, &guard_,
+                             [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                                 if (from == to && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+                                     TellTick(from);
+                             });
         }
+        if (const QItemSelectionModel* selection = view->selectionModel())
+            QObject::connect(selection, &QItemSelectionModel::currentChanged, &guard_,
+                             [this](const QModelIndex& current) { NoteTick(current); });
+        NoteTick(view->currentIndex());
     }
     ~TickListAccessible() override { Forget(); }
 
@@ -356,7 +365,41 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override { Forget(); }
 
+    // The view has taken the keys: a reader moves on from the view to its current line
+    // or cell, so the entry (and its tick) is read as the view is entered.
+    void TellCurrent()
+    {
+        QAccessibleInterface* cell = View()->hasFocus() ? Cell(View()->currentIndex()) : nullptr;
+        if (!cell)
+            return;
+        NoteTick(View()->currentIndex());
+        QAccessibleEvent event(View(), QAccessible::Focus);
+        event.setChild(indexOfChild(cell));
+        QAccessible::updateAccessibility(&event);
+    }
+
 private:
+    // The tick of the current cell, so a change of its other data is told as no tick.
+    void NoteTick(const QModelIndex& index)
+    {
+        tickAt_ = index;
+        tick_ = index.data(Qt::CheckStateRole);
+    }
+    // A tick or untick of the cell that has the keys is told as the change of its box.
+    void TellTick(const QModelIndex& index)
+    {
+        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_)
+            return;
+        NoteTick(index);
+        QAccessibleInterface* cell = Cell(index);
+        if (!cell || cell->role() != QAccessible::CheckBox)
+            return;
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
     QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
     ItemLayout Layout() const { return ItemLayout(*View()); }
     QModelIndexList Selected() const
@@ -408,8 +451,27 @@ private:
     }
 
     QObject guard_;   // ends the model's connections with the interface
+    QPersistentModelIndex tickAt_;
+    QVariant tick_;
     mutable QHash<QPersistentModelIndex, QAccessible::Id> cells_;
     mutable QHash<int, QAccessible::Id> headers_;   // by child number
+};
+
+// Tells a reader the current line once the view has taken the keys: Qt tells the view
+// itself last, after any line it makes current on the way.
+class CurrentTeller : public QObject {
+public:
+    explicit CurrentTeller(QAbstractItemView* view) : QObject(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [view = static_cast<QAbstractItemView*>(parent())] {
+                if (auto* face = dynamic_cast<TickListAccessible*>(QAccessible::queryAccessibleInterface(view)))
+                    face->TellCurrent();
+            }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
@@ -427,6 +489,7 @@ void ReadTicksAsCheckBoxes(QAbstractItemView& view)
     static const bool installed = (QAccessible::installFactory(TickListFactory), true);
     Q_UNUSED(installed);
     view.setProperty(kReadTicks, true);
+    view.installEventFilter(new CurrentTeller(&view));
 }
 
 } // namespace kvl

@@ -6,7 +6,9 @@
 // tickable line or cell as a check box, checked or not, ticked by the reader's
 // "toggle"; the other lines and cells, the column headers, the rows and columns and
 // the selection read as Qt reads them, under the child numbers Qt gives them (its
-// focus events name a cell by that number).
+// focus events name a cell by that number). A tick or untick of the line that has the
+// keys is told as a change of its box, and a view that takes the keys tells its current
+// line, so a reader says the entry and its tick as the list is entered.
 
 class QAbstractItemView;
 

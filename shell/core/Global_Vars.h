@@ -94,6 +94,7 @@ struct Global_Vars {
     // Log store. DB comes first so that it is released after the result sets on it.
     std::unique_ptr<db::Database> DB;
     bool DBIsOpen = false;
+    bool WriteRefusalSaid = false;                // the open log's refusal of writes was told the diver
     std::unique_ptr<db::Recordset> rsDiveData;   // the browsed list, on the current dive
     QString DiveListSQL;                          // the query behind rsDiveData
     db::Params DiveListParams;                    // the values of its "?" (a query's names)

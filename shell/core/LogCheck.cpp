@@ -6,10 +6,13 @@
 #include "shell/core/LogOpen.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kvl {
 
@@ -77,6 +80,20 @@ QString RefusalReason(db::Database& log, const QStringList& messages)
     return {};
 }
 
+// The first table whose rows and index keys disagree, with the check's verdict; empty
+// when all agree. The pages' check does not compare an index's keys with its rows, and a
+// write guided by a wrong key moves or grows the damage. The samples are left out as the
+// open road leaves them out.
+QString KeyMismatch(db::Database& log)
+{
+    for (const QString& table : CheckedTables(log)) {
+        const QString verdict = log.Scalar("PRAGMA integrity_check(" + db::QuoteName(table) + ")").ToString();
+        if (verdict != QLatin1String("ok"))
+            return table + QStringLiteral(": ") + verdict;
+    }
+    return {};
+}
+
 } // namespace
 
 QString DamagedLogText(const QString& path)
@@ -97,6 +114,8 @@ void CheckLogPages(db::Database& log)
     QString reason;
     try {
         reason = RefusalReason(log, WholeFileMessages(log));
+        if (reason.isEmpty())
+            reason = KeyMismatch(log);
     } catch (const db::DbError& error) {
         if (error.Number() != SQLITE_CORRUPT && error.Number() != SQLITE_NOTADB)
             throw;   // busy, out of memory: not a verdict on the file; the next write asks again
@@ -108,9 +127,30 @@ void CheckLogPages(db::Database& log)
     throw db::WriteRefused(DamagedLogText(log.Path()));
 }
 
+QString UnwritableLogText(const QString& path)
+{
+    return QStringLiteral("\"%1\" cannot be written, so changes will not be saved.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool LogCannotBeWritten(db::Database& log)
+{
+    if (sqlite3_db_readonly(log.Handle(), "main") == 1)
+        return true;
+    // The journal goes beside the file the log's links lead to.
+    const QString folder = QFileInfo(QFileInfo(log.Path()).canonicalFilePath()).absolutePath();
+    return faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+}
+
 void GuardLogWrites(db::Database& log)
 {
-    log.GuardWrites(CheckLogPages);
+    log.GuardWrites([](db::Database& guarded) {
+        if (LogCannotBeWritten(guarded)) {
+            qCWarning(kvlDb, "%s takes no writes: it cannot be written", qPrintable(guarded.Path()));
+            throw db::WriteRefused(UnwritableLogText(guarded.Path()));
+        }
+        CheckLogPages(guarded);
+    });
 }
 
 namespace {
@@ -122,7 +162,34 @@ void CheckOpenLog()
         gv.DB->CheckWrites();
 }
 
+// The open log's refusal of writes, or empty when it takes them (or the check could not
+// run: the write itself then says why).
+QString OpenLogRefusal()
+{
+    try {
+        CheckOpenLog();
+    } catch (const db::WriteRefused& refused) {
+        return refused.Reason();
+    } catch (const db::DbError&) {
+    }
+    return {};
+}
+
+void SayRefusal(const QString& text)
+{
+    gv.WriteRefusalSaid = true;
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+}
+
 } // namespace
+
+void SayWhenLogCannotBeWritten()
+{
+    if (!gv.DB || !gv.DB->IsOpen() || !LogCannotBeWritten(*gv.DB))
+        return;
+    gv.WriteRefusalSaid = true;
+    MsgBox(UnwritableLogText(gv.DB->Path()), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Warning"));
+}
 
 bool LogTakesWrites()
 {
@@ -130,7 +197,7 @@ bool LogTakesWrites()
         CheckOpenLog();
         return true;
     } catch (const db::WriteRefused& refused) {
-        MsgBox(refused.Reason(), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        SayRefusal(refused.Reason());
     } catch (const db::DbError& error) {
         MsgBox(db::ExplainFailure(kvlDb(), error, "checking the log"), MsgButtons::OK, MsgIcon::Critical,
                QStringLiteral("Error"));
@@ -140,14 +207,26 @@ bool LogTakesWrites()
 
 bool LogRefusesWrites()
 {
-    try {
-        CheckOpenLog();
+    return !OpenLogRefusal().isEmpty();
+}
+
+bool SkipUnaskedWrite()
+{
+    const QString refusal = OpenLogRefusal();
+    if (refusal.isEmpty())
         return false;
-    } catch (const db::WriteRefused&) {
-        return true;
-    } catch (const db::DbError&) {
-        return false;
-    }
+    if (!gv.WriteRefusalSaid)
+        SayRefusal(refusal);
+    return true;
+}
+
+QString WithWriteRefusal(const QString& message)
+{
+    const QString refusal = OpenLogRefusal();
+    if (refusal.isEmpty())
+        return message;
+    gv.WriteRefusalSaid = true;
+    return message + '\n' + refusal;
 }
 
 QString ReplacedLogText(const QString& path, LogUse use)
@@ -159,6 +238,8 @@ QString ReplacedLogText(const QString& path, LogUse use)
 
 QString WriteFailureText(const QString& logPath, const db::DbError& error)
 {
+    if (dynamic_cast<const db::WriteRefused*>(&error))
+        return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
         return DamagedLogText(logPath);
     // The database refuses to write a file whose name now leads elsewhere.

@@ -2,7 +2,7 @@
 // The check of a log's whole file before its first write. The open road checks each
 // table but the samples (the bulk of a log) on its own, which cannot see one page claimed
 // by two owners: a free list that names a page in use, or a schema entry rooted at
-// another tree's page. A write into such a file overwrites the other owner's rows, so
+// another tree's page; nor an index key that no longer matches its row. A write into such a file overwrites the other owner's rows, so
 // before the first write after the log is opened the whole file's structure is checked
 // once and the verdict kept for the opened log. Damage confined to the samples' own
 // pages stays accepted: a damaged profile says so when it is read, and the rest of the
@@ -25,19 +25,33 @@ QString PartlyStoredText(const QString& path, bool settingsStored, int stored, i
 
 // Checks the whole file of log; throws db::WriteRefused with DamagedLogText when a page
 // is claimed twice, the free list is broken, a page belongs to no one, or any table but
-// the samples is damaged. The reason goes to the kvl.db category.
+// the samples is damaged, its index keys included. The reason goes to the kvl.db category.
 void CheckLogPages(db::Database& log);
 
-// Makes log run CheckLogPages before its first write (Database::GuardWrites).
+// "\"<path>\" cannot be written, so changes will not be saved."
+QString UnwritableLogText(const QString& path);
+
+// True when no write to log can succeed: SQLite opened it read-only (a read-only file or
+// medium), or its folder cannot take the journal a write makes (a read-only folder,
+// which SQLite finds only at the first write).
+bool LogCannotBeWritten(db::Database& log);
+
+// Makes log refuse every write with UnwritableLogText when it cannot be written, else
+// run CheckLogPages before its first write (Database::GuardWrites).
 void GuardLogWrites(db::Database& log);
 
+// Tells the diver once, as the open log opens, that it cannot be written; the log is
+// still read, printed and exported. The refusal then counts as said (SkipUnaskedWrite).
+void SayWhenLogCannotBeWritten();
+
 // True when the open log takes writes (running the check if it has not run) or no log
-// is open; else shows why, with the error icon, and returns false. For a write road's
-// first step, so that it stops before any work (a download, before the device is read).
+// is open; else shows why, with the error icon, and returns false. For a write the diver
+// asked for, as its road's first step, so that it stops before any work (a download,
+// before the device is read).
 bool LogTakesWrites();
 
-// True when the open log's whole-file check has refused writes (running it if it has not
-// run). Says nothing: for a road that must not hold the diver on what it cannot save.
+// True when the open log's first-write check has refused writes (running it if it has
+// not run). Says nothing: for a road that must not hold the diver on what it cannot save.
 bool LogRefusesWrites();
 
 // "Another program replaced \"<path>\", so nothing was written to it." (for a backup,
@@ -45,9 +59,19 @@ bool LogRefusesWrites();
 // this window holds.
 QString ReplacedLogText(const QString& path, LogUse use);
 
-// The diver's sentence for a write to the log at logPath that failed: DamagedLogText
-// where the file is damaged, ReplacedLogText where another file was put in its place,
-// else the failure's known cause or the database's reason.
+// For a write the program makes on its own (a form's save whenever it is left, the units
+// taken from a dive shown): true when the open log refuses writes, so the write is to be
+// skipped. The refusal is said the first time only; after the open or an asked-for write
+// has said it, nothing more is said.
+bool SkipUnaskedWrite();
+
+// "<message>\n<the open log's refusal>" when the open log refuses writes, else message:
+// a write road's own message with the cause beneath it.
+QString WithWriteRefusal(const QString& message);
+
+// The diver's sentence for a write to the log at logPath that failed: the guard's
+// refusal, DamagedLogText where the file is damaged, ReplacedLogText where another file
+// was put in its place, else the failure's known cause or the database's reason.
 QString WriteFailureText(const QString& logPath, const db::DbError& error);
 
 } // namespace kvl

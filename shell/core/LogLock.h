@@ -13,7 +13,11 @@
 namespace kvl {
 
 // Why a log was refused: the open road's next question depends on it.
-enum class RefusalCause { Unsound, Locked };
+enum class RefusalCause {
+    Unsound,
+    Locked,
+    NotServed,   // a sound log without the served model's row
+};
 
 // A refusal, with the one sentence for the diver that names the file; the sentence is
 // empty when the diver chose the refusal by answering No.

@@ -63,10 +63,8 @@ LogRefused Refusal(const QString& path, const db::DbError& error, LogUse use)
     }
 }
 
-// The tables whose pages are checked at open, each with its indexes: the schema and
-// every table but the samples. The samples are the bulk of a log (checking them would
-// cost the start-up many times over) and are read one dive at a time, where damage
-// says so.
+} // namespace
+
 QStringList CheckedTables(db::Database& log)
 {
     QStringList tables{QStringLiteral("sqlite_schema")};
@@ -75,8 +73,6 @@ QStringList CheckedTables(db::Database& log)
         tables.append(rs->Field("NAME").ToString());
     return tables;
 }
-
-} // namespace
 
 void CheckLogSoundness(db::Database& log, LogUse use)
 {
@@ -107,10 +103,19 @@ std::unique_ptr<db::Database> OpenSoundLog(const QString& path, db::OpenMode mod
         auto log = db::Database::Open(path, mode);
         CheckLogSoundness(*log, use);
         HasServedModel(*log);   // a model table that cannot be read is damage too
+        if (mode == db::OpenMode::ReadWrite)
+            GuardLogWrites(*log);
         return log;
     } catch (const db::DbError& error) {
         throw Refusal(path, error, use);
     }
+}
+
+void RefuseUnservedLog(db::Database& log)
+{
+    if (!HasServedModel(log))
+        throw LogRefused(RefusalText(log.Path(), QStringLiteral("has no QX07 model row"), LogUse::Open),
+                         RefusalCause::NotServed);
 }
 
 OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
@@ -119,7 +124,6 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
     opened.lock = LockLog(path, LogUse::Open, ask);
     TidySetAsideJournals(path);
     opened.db = OpenSoundLog(path, db::OpenMode::ReadWrite, LogUse::Open);
-    GuardLogWrites(*opened.db);
     return opened;
 }
 

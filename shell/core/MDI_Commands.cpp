@@ -28,14 +28,24 @@ bool NeedsSaving(SaveOccasion occasion, int code)
     return false;
 }
 
+// A save the program makes on its own: a form that saves whenever it is left, or
+// before a print.
+bool SavesOnItsOwn(SaveOccasion occasion, int code)
+{
+    return occasion != SaveOccasion::SaveCommand && SaveRuleOf(occasion, code) == SaveRule::Always;
+}
+
 } // namespace
 
 bool SaveOpenForm(SaveOccasion occasion, int code)
 {
-    // A form that saves whenever it is left (the diver's) would otherwise hold the diver
-    // on it for good in a log that takes no writes: its save has said so, the diver goes on.
-    if (NeedsSaving(occasion, code) && !SaveFormChanges(code) && !LogRefusesWrites())
-        return false;
+    if (NeedsSaving(occasion, code)) {
+        // On a log that takes no writes, a form that saves whenever it is left would hold
+        // the diver on it for good: its save is skipped, the refusal said once.
+        const bool skipped = SavesOnItsOwn(occasion, code) && SkipUnaskedWrite();
+        if (!skipped && !SaveFormChanges(code) && !LogRefusesWrites())
+            return false;
+    }
     // The record's change check refuses a bad value without anything to save.
     return !(code == FormCode::Dive && DiveRecordRefused());
 }

@@ -1,5 +1,7 @@
 #include "shell/core/Units.h"
 
+#include "shell/core/LogCheck.h"
+
 #include <array>
 
 namespace kvl {
@@ -61,7 +63,8 @@ void UpdateUnitFlags()
 
 void WriteUnitFlags()
 {
-    if (!gv.rsUnits || gv.rsUnits->EOF())
+    // The flags stay taken in memory where the log takes no writes.
+    if (!gv.rsUnits || gv.rsUnits->EOF() || SkipUnaskedWrite())
         return;
     gv.rsUnits->Edit();
     for (const FlagColumn& f : flagColumns)

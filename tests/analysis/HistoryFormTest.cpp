@@ -3,6 +3,7 @@
 #include "analysis/HistoryFrm.h"
 #include "analysis/core/Extremes.h"
 #include "platform/runtime/Clock.h"
+#include "platform/widgets/LinkLabel.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
@@ -10,6 +11,7 @@
 #include "shell/core/FormCode.h"
 #include "tests/shell/CommandsTest.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -62,6 +64,29 @@ TEST_F(HistoryFormTest, ShowsTotalsSpansAndRecordsInTheUsersUnits)
     EXPECT_EQ(history.XTremeLbl[At(Extreme::Longest)]->text(), "Longest (hr:min):");
     EXPECT_EQ(history.XTremeLbl[At(Extreme::WorstVisibility)]->toolTip(), "View This Dive Data");
     EXPECT_EQ(history.XTremeLbl[At(Extreme::Deepest)]->palette().color(QPalette::WindowText), QColor(0, 0, 192));
+}
+
+// A reader reaches every statistic by Tab, read with its row and column, and hears each
+// record's link with the record it leads to.
+TEST_F(HistoryFormTest, AReaderReadsEveryStatisticAndEachRecordWithItsLink)
+{
+    AddDives(3);
+    gv.UnitDepth = gv.UnitTemp = gv.UnitPressure = 1;
+    HistoryFrm& history = Open();
+    for (const auto* boxes : {&history.TotalTxt, &history.SixTxt, &history.TwelveTxt})
+        for (int row : {HistoryFrm::DivesRow, HistoryFrm::TimeRow}) {
+            QLineEdit* box = (*boxes)[static_cast<size_t>(row)];
+            SCOPED_TRACE(box->accessibleName().toStdString());
+            EXPECT_TRUE(box->focusPolicy() & Qt::TabFocus);
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            ASSERT_NE(face->textInterface(), nullptr);
+            EXPECT_EQ(face->textInterface()->text(0, face->textInterface()->characterCount()), box->text());
+        }
+    EXPECT_FALSE(history.TotalTxt[HistoryFrm::GasRow]->isVisibleTo(&history));   // hidden, so no stop
+    QAccessibleInterface* deepest = QAccessible::queryAccessibleInterface(history.XTremeLbl[At(Extreme::Deepest)]);
+    EXPECT_EQ(deepest->role(), QAccessible::Link);
+    EXPECT_EQ(deepest->text(QAccessible::Name), "Deepest " + history.REcordTxt[At(Extreme::Deepest)]->text());
+    EXPECT_FALSE(history.REcordTxt[At(Extreme::Deepest)]->text().isEmpty());
 }
 
 TEST_F(HistoryFormTest, AnOldLogLeavesTheSpansEmpty)

@@ -1,6 +1,7 @@
 #include "device/CommFrm.h"
 #include "shell/core/Global_Vars.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 
 namespace kvl {
 namespace {
@@ -26,6 +27,21 @@ TEST_F(CommFrmTest, KeepsItsModeAndMarksStoredDivesOnlyWhenDownloading)
         EXPECT_EQ(gv.DivesAdded, mode == DownloadMode) << int(mode);
         EXPECT_EQ(frm.StoredDives(), mode == DownloadMode ? std::vector<qint64>{7} : std::vector<qint64>{});
     }
+}
+
+// A reader hears each status of a transfer as it shows, the progress at most every few
+// seconds and its end always.
+TEST_F(CommFrmTest, AReaderIsToldEachStatusAndTheProgressNowAndThen)
+{
+    gv.CommMode = DownloadMode;
+    CommFrm frm;
+    test::ReaderListening reader;
+    frm.SetProgress(10, "Status: 10%");
+    frm.SetProgress(20, "Status: 20%");   // too soon after the one before
+    frm.SetProgress(100, "Status: 100%");
+    frm.SetMessage("Reading Setting from QX07...Completed!");
+    frm.SetMessage("");
+    EXPECT_EQ(reader.Notices(), (QStringList{"Status: 10%", "Status: 100%", "Reading Setting from QX07...Completed!"}));
 }
 
 } // namespace

@@ -137,11 +137,15 @@ TEST_F(PersonalFrmTest, ARefusedSaveSaysSoAndKeepsTheEdits)
 }
 
 // A log that takes no writes cannot hold the diver on the form that saves whenever it
-// is left: the save says so and the diver goes on.
+// is left: the save is skipped, the log's refusal is said the first time only, and the
+// diver goes on.
 TEST_F(PersonalFrmTest, ALogThatTakesNoWritesLetsTheDiverLeave)
 {
     gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
-    dialogs.ExpectMsg("Could not save the diver's information.");
+    dialogs.ExpectMsg(DamagedLogText(gv.DB->Path()));
+    OpenForm("Buddies");
+    EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
+    OpenForm("Personal");
     OpenForm("Buddies");
     EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
 }

@@ -1,5 +1,6 @@
 // The settings form over a fresh log: what it shows for a row, how its controls
 // react, the legs editor and the save into the edited set.
+#include "platform/widgets/Captions.h"
 #include "platform/widgets/CheckList.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FieldBoxes.h"
@@ -12,7 +13,10 @@
 #include "tests/support/KvlTest.h"
 #include "tests/support/LogFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QDate>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -122,6 +126,26 @@ TEST_F(DCFrmTest, OddRowsOpenWithoutAnError)
     EXPECT_EQ(Frm().SampleRateOpt->ListIndex(), -1);
     EXPECT_EQ(Frm().MaxPO2Opt->Text(), "1.20");
     EXPECT_TRUE(Box0(OptionPair::Hour));
+}
+
+// A reader reads an option box by a caption tied to it, when it has one: each box of
+// every option pair is read with its own option ("Hour Format 12"), never by the row's
+// caption alone.
+TEST_F(DCFrmTest, EachOptionBoxIsReadWithItsOwnOption)
+{
+    for (int pair = 0; pair < settings::OptionPairCount; ++pair) {
+        const SettingsOptionPair& options = Frm().Pair(static_cast<OptionPair>(pair));
+        for (QCheckBox* box : options.box) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+            ASSERT_NE(face, nullptr);
+            for (const auto& [labeller, relation] : face->relations(QAccessible::Label))
+                EXPECT_EQ(qobject_cast<QLabel*>(labeller->object()), nullptr) << labeller->text(QAccessible::Name).toStdString();
+            const QString name = face->text(QAccessible::Name);
+            EXPECT_TRUE(name.startsWith(NameOfCaption(options.label->text()))) << name.toStdString();
+            EXPECT_TRUE(name.endsWith(' ' + box->text())) << name.toStdString();
+        }
+    }
 }
 
 TEST_F(DCFrmTest, AShownUnitSavedComesBackInTheEditedRow)

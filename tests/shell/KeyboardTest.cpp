@@ -32,6 +32,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -488,7 +489,9 @@ TEST_F(KeyboardTest, AHistoryRecordOpensByKeys)
         SCOPED_TRACE(c.record);
         Side("History");
         ASSERT_TRUE(InForm(Focused()));
-        ASSERT_TRUE(Name(Focused()) == c.record || TabUntil([&c](QWidget* w) { return Name(w) == c.record; }));
+        // A record's link is read with its record: "Deepest 90 FT".
+        const auto isRecord = [&c](QWidget* w) { return Name(w).startsWith(QString(c.record) + ' '); };
+        ASSERT_TRUE(isRecord(Focused()) || TabUntil(isRecord));
         Key(c.key);
         EXPECT_EQ(gv.CurrentDiveID, IdOf(c.ltd));
         EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
@@ -531,6 +534,48 @@ TEST_F(KeyboardTest, TheHelpWindowClosesByKeys)
         EXPECT_TRUE(!help || !help->isVisible()) << QKeySequence(keys).toString().toStdString();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the closed window goes
     }
+}
+
+// A reader reads the help through its text: the arrow keys move a caret line by line,
+// and H and Shift+H select the next and the previous heading.
+TEST_F(KeyboardTest, TheHelpIsReadLineByLineAndHeadingByHeading)
+{
+    const QString file = Home() + "/Headings.html";
+    QFile page(file);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><h2>First</h2><p>one</p><p>two</p><h2>Second</h2><p>three</p></body></html>");
+    page.close();
+    ShowHelp(file, HelpContents);
+    QPointer<QWidget> help = QApplication::activeWindow();
+    for (int waited = 0; waited < 100 && !help; ++waited) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        help = QApplication::activeWindow();
+    }
+    ASSERT_TRUE(help);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(QApplication::focusWidget())->textInterface();
+    ASSERT_NE(text, nullptr);
+    const auto line = [text] {
+        int start = 0, end = 0;
+        return text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+    };
+    const auto selected = [text] {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        return text->text(start, end);
+    };
+    EXPECT_EQ(line(), "First");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(line(), "one");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(line(), "two");
+    Key(Qt::Key_H);
+    EXPECT_EQ(selected(), "Second");
+    Key(Qt::Key_H);   // the last heading: the selection stays
+    EXPECT_EQ(selected(), "Second");
+    Key(Qt::Key_H, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "First");
+    Key(Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Boxes inside a combo or a table are their parts, named by the whole; a check list's

@@ -13,6 +13,10 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
+#include "dive/DiveFrm.h"
+#include "platform/widgets/FieldBoxes.h"
+#include "shell/core/LogCheck.h"
+#include "tests/support/BigLog.h"
 #include "tests/support/DamagedPages.h"
 #include "tests/support/KilledWrite.h"
 
@@ -151,13 +155,17 @@ TEST_F(LogFileTest, CancelledOpenKeepsTheOpenLogAndItsPath)
     EXPECT_EQ(ReadKvlSetting("LastDiveLog"), SampleLog());
 }
 
+QString InvalidQuestion(const QString& path)
+{
+    return "Invalid data file. Do you want to open another data file?\n\"" + path
+           + "\" has no QX07 model row, so it was not opened.";
+}
+
 TEST_F(LogFileTest, InvalidLogAsksAgainAndYesLetsTheUserChooseAnother)
 {
     const QString broken = LogWithoutModelRow("Broken.dlg");
     const QString other = CopyOfSample("Other.dlg");
-    dialogs.ExpectOpenFile(broken)
-        .ExpectMsg("Invalid data file. Do you want to open another data file?", MsgAnswer::Yes)
-        .ExpectOpenFile(other);
+    dialogs.ExpectOpenFile(broken).ExpectMsg(InvalidQuestion(broken), MsgAnswer::Yes).ExpectOpenFile(other);
     MainFrm().OpenDiveLog();
     EXPECT_EQ(dialogs.Prompts()[1].title, "Opening Log File");
     EXPECT_EQ(dialogs.Prompts()[1].icon, MsgIcon::Critical);
@@ -165,23 +173,49 @@ TEST_F(LogFileTest, InvalidLogAsksAgainAndYesLetsTheUserChooseAnother)
     EXPECT_EQ(ReadKvlSetting("LastDiveLog"), other);
 }
 
-TEST_F(LogFileTest, InvalidLogThenCancelLeavesThePathOfTheLogThatIsOpen)
+// A log without the served model's row is refused before the log in use is closed: after
+// Yes and Cancel the log in use stays, with its form and dives, and the refused file is
+// never written nor held.
+TEST_F(LogFileTest, InvalidLogThenCancelKeepsTheLogInUseAndLeavesTheFileAlone)
 {
-    const QString broken = LogWithoutModelRow("Broken.dlg");
-    dialogs.ExpectOpenFile(broken)
-        .ExpectMsg("Invalid data file. Do you want to open another data file?", MsgAnswer::Yes)
-        .ExpectOpenFile("");
-    MainFrm().OpenDiveLog();
-    EXPECT_EQ(gv.LogFilePath, broken);  // the log left open
-    EXPECT_EQ(gv.DB->Path(), broken);
-    EXPECT_EQ(ReadKvlSetting("LastDiveLog"), SampleLog());
+    const struct {
+        const char* name;
+        const char* edit;
+    } cases[] = {
+        {"no model row", "Delete from DC_PROPERTIES where MODELID = 6774"},
+        {"a model row without its name", "Update DC_PROPERTIES set MODELNAME = NULL where MODELID = 6774"},
+        {"another model's row", "Update DC_PROPERTIES set MODELID = 6775 where MODELID = 6774"},
+    };
+    const qint64 dives = gv.DB->Scalar("Select COUNT(*) from DIVEDATA").ToLong();
+    MainFrm().SmartBar->Items("Dive").SetSelected(true);
+    const qint64 currentDive = gv.CurrentDiveID;
+    ASSERT_GT(currentDive, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString broken = CopyOfSample("Broken.dlg");
+        db::Database::Open(broken)->Execute(c.edit);
+        const QByteArray bytes = FileBytes(broken);
+        dialogs.ExpectOpenFile(broken).ExpectMsg(InvalidQuestion(broken), MsgAnswer::Yes).ExpectOpenFile("");
+        MainFrm().OpenDiveLog();
+        dialogs.VerifyAllUsed();
+        EXPECT_EQ(gv.LogFilePath, SampleLog());
+        ASSERT_TRUE(gv.DB && gv.DB->IsOpen());
+        EXPECT_EQ(gv.DB->Path(), SampleLog());
+        EXPECT_EQ(MainFrm().StatusLogText(), SampleLog());
+        EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
+        EXPECT_EQ(gv.CurrentDiveID, currentDive);
+        EXPECT_EQ(gv.rsDiveData->RecordCount(), dives);
+        EXPECT_EQ(ReadKvlSetting("LastDiveLog"), SampleLog());
+        EXPECT_EQ(FileBytes(broken), bytes);
+        EXPECT_NO_THROW(LockLog(broken, LogUse::Open, {})) << "the refused file is not held";
+        QFile::remove(broken);
+    }
 }
 
 TEST_F(LogFileTest, InvalidLogAndNoEndsTheProgramWithTheLogClosed)
 {
     const QString broken = LogWithoutModelRow("Broken.dlg");
-    dialogs.ExpectOpenFile(broken).ExpectMsg("Invalid data file. Do you want to open another data file?",
-                                             MsgAnswer::No);
+    dialogs.ExpectOpenFile(broken).ExpectMsg(InvalidQuestion(broken), MsgAnswer::No);
     MainFrm().OpenDiveLog();
     EXPECT_TRUE(MainFrm().ProgramEnded());
     EXPECT_FALSE(gv.DB->IsOpen());
@@ -331,6 +365,46 @@ TEST_F(LogFileTest, OpeningTheLogInUseAgainKeepsThisWindowsLock)
     EXPECT_EQ(ReadKvlSetting("LastDiveLog"), link);
     EXPECT_FALSE(QLockFile(SampleLog() + ".lock").tryLock(0));
     EXPECT_THROW(LockLog(SampleLog(), LogUse::Open, {}), LogRefused);
+}
+
+// The log in use opened again, by its path or through a link, is a new connection: it is
+// checked before its first write as every opened log is, so a log with crossed pages
+// refused once stays refused and is never written.
+TEST_F(LogFileTest, TheLogInUseOpenedAgainByAnyNameRefusesWritesToCrossedPages)
+{
+    const QString crossed = Logs() + "/Crossed.dlg";
+    MakeBigLog(crossed, {60, 50})->Execute("Delete from DIVEDETAILS where DIVEID > 40");
+    FreeListNames(crossed, "DIVEDETAILS");
+    const QString hardLink = Logs() + "/Hard.dlg";
+    const QString symLink = Logs() + "/Soft.dlg";
+    ASSERT_EQ(::link(QFile::encodeName(crossed).constData(), QFile::encodeName(hardLink).constData()), 0);
+    ASSERT_TRUE(QFile::link(crossed, symLink));
+    dialogs.ExpectOpenFile(crossed);
+    MainFrm().OpenDiveLog();
+    ASSERT_EQ(gv.DB->Path(), crossed);
+    const QByteArray before = FileBytes(crossed);
+    dialogs.ExpectMsg(DamagedLogText(crossed));   // the diver's form's save on leaving, once
+    MainFrm().SmartBar->Items("Dive").SetSelected(true);
+    dialogs.ExpectMsg("Are you sure to want to delete dive #1?", MsgAnswer::Yes).ExpectMsg(DamagedLogText(crossed));
+    MainFrm().SmartUI1_ItemClick("DeleteDive");
+    dialogs.VerifyAllUsed();
+    for (const QString& name : {crossed, hardLink, symLink}) {
+        SCOPED_TRACE(name.toStdString());
+        dialogs.ExpectOpenFile(name);
+        MainFrm().OpenDiveLog();
+        ASSERT_EQ(gv.DB->Path(), name);
+        dialogs.ExpectMsg(DamagedLogText(name));
+        MainFrm().SmartBar->Items("Dive").SetSelected(true);
+        ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
+        MemoBox& memo = DiveFrm::Instance().MemoTxt();
+        emit memo.KeyDown(0);
+        memo.SetText(QString(300 * 1024, 'm'));
+        dialogs.ExpectMsg(DamagedLogText(name));
+        MainFrm().SmartUI1_ItemClick("Save");
+        dialogs.VerifyAllUsed();
+        EXPECT_EQ(FileBytes(crossed), before);
+        DiveFrm::Instance().DIVE_InitDiveInfo();   // the edit that could not be saved goes
+    }
 }
 
 // Where the folder allows no lock file, a log open in this window is still refused to a

@@ -1,5 +1,6 @@
 // The four navigation buttons, with the dive record's save question.
 #include "tests/shell/CommandsTest.h"
+#include "tests/support/ReaderListening.h"
 
 #include "dive/DiveFrm.h"
 #include "platform/widgets/SmartToolBar.h"
@@ -45,6 +46,19 @@ TEST_F(NavigationTest, TheFourButtonsWalkTheList)
         EXPECT_EQ(gv.ActiveFormID, FormCode::Dive) << key;
     }
     EXPECT_TRUE(dialogs.MessageTexts().isEmpty());
+}
+
+// The keys stay on the arrow button: a reader is told the dive each step shows.
+TEST_F(NavigationTest, AReaderIsToldTheDiveEachStepShows)
+{
+    test::ReaderListening reader;
+    QStringList shown;
+    for (const char* key : {"NextDive", "LastDive", "FirstDive"}) {
+        Tool(key);
+        shown << gv.CurrentDiveCaption;
+    }
+    EXPECT_EQ(reader.Notices(), shown);
+    EXPECT_TRUE(shown.front().startsWith("#2 ")) << shown.front().toStdString();
 }
 
 TEST_F(NavigationTest, AMoveLoadsTheDiveOnceInEveryForm)

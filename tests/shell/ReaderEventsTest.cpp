@@ -16,25 +16,10 @@ namespace {
 
 class ReaderEventsTest : public CommandsTest {};
 
-bool ContentChange(QAccessible::Event type)
+// Made or destroyed: told of any widget, as the reader's own record of the widgets needs.
+bool MadeOrDestroyed(QAccessible::Event type)
 {
-    switch (type) {
-    case QAccessible::TextCaretMoved:
-    case QAccessible::TextSelectionChanged:
-    case QAccessible::TextInserted:
-    case QAccessible::TextRemoved:
-    case QAccessible::TextUpdated:
-    case QAccessible::ValueChanged:
-    case QAccessible::NameChanged:
-    case QAccessible::Selection:
-    case QAccessible::SelectionAdd:
-    case QAccessible::SelectionRemove:
-    case QAccessible::SelectionWithin:
-    case QAccessible::StateChanged:
-        return true;
-    default:
-        return false;
-    }
+    return type == QAccessible::ObjectCreated || type == QAccessible::ObjectDestroyed;
 }
 
 TEST_F(ReaderEventsTest, AFormThatOpensTellsItsFocusAndNothingOfItsFilling)
@@ -61,12 +46,12 @@ TEST_F(ReaderEventsTest, AFormThatOpensTellsItsFocusAndNothingOfItsFilling)
         // state it sets.
         for (const ToldEvent& event : told) {
             auto* widget = qobject_cast<QWidget*>(event.object);
-            const bool heard = ContentChange(event.type) || event.type == QAccessible::ObjectShow;
+            const bool heard = !MadeOrDestroyed(event.type);
             const bool filling = heard && widget && widget != focused && !qobject_cast<ChildForm*>(widget)
                                  && form->isAncestorOf(widget);
             EXPECT_FALSE(filling) << "event 0x" << std::hex << int(event.type) << " of " << std::dec
                                   << qPrintable(widget->objectName() + " " + widget->metaObject()->className());
-            EXPECT_FALSE(ContentChange(event.type) && widget == focused && &event < &*focus)
+            EXPECT_FALSE(!MadeOrDestroyed(event.type) && widget == focused && &event < &*focus)
                 << "the focused box's own change before its focus";
         }
     }

@@ -182,7 +182,7 @@ TEST_F(StartupTest, InvalidLogQuestionsCarryTheirTitlesAndIcons)
     EXPECT_EQ(LastPrompt(1).icon, MsgIcon::Critical);
     EXPECT_EQ(LastPrompt().title, "Creating New Data File");
     EXPECT_EQ(LastPrompt().icon, MsgIcon::Information);
-    EXPECT_FALSE(gv.DB->IsOpen());  // closed before the create question
+    EXPECT_FALSE(gv.DB && gv.DB->IsOpen());  // never kept open
 }
 
 TEST_F(StartupTest, MissingLastLogThenOpeningAnotherShowsIt)

@@ -86,6 +86,57 @@ void RootAt(const QString& path, const QString& name, const QString& ownerName)
         << qPrintable(name);
 }
 
+namespace {
+
+constexpr uchar kInteriorIndexPage = 0x02;
+constexpr uchar kLeafIndexPage = 0x0a;
+
+// The bytes a varint takes at the start of bytes.
+int VarintLength(const QByteArray& bytes)
+{
+    int length = 1;
+    while (length < 9 && (uchar(bytes[length - 1]) & 0x80))
+        ++length;
+    return length;
+}
+
+} // namespace
+
+void FlipIndexKeyByte(const QString& path, const QString& name)
+{
+    const Pages pages = PagesOf(path, name);
+    ASSERT_GT(pages.root, 1) << qPrintable(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    qint64 page = pages.root;
+    for (;;) {
+        const qint64 start = (page - 1) * pages.size;
+        ASSERT_TRUE(file.seek(start));
+        const uchar type = uchar(file.read(1).at(0));
+        ASSERT_TRUE(type == kInteriorIndexPage || type == kLeafIndexPage) << qPrintable(name) << " page " << page;
+        ASSERT_TRUE(file.seek(start + (type == kInteriorIndexPage ? 12 : 8)));
+        const qint64 cell = start + qFromBigEndian<quint16>(file.read(2).constData());
+        if (type == kInteriorIndexPage) {
+            page = ReadNumber(file, cell);   // the leftmost child
+            continue;
+        }
+        // A leaf cell: the payload's size, then the record: its header's size, the
+        // first value's type, ..., the values. The constants 0 and 1 (types 8 and 9)
+        // take no byte of their own: the flip turns one into the other.
+        ASSERT_TRUE(file.seek(cell));
+        const QByteArray bytes = file.read(16);
+        const int sizeLength = VarintLength(bytes);
+        const qint64 record = cell + sizeLength;
+        const uchar firstType = uchar(bytes[sizeLength + 1]);
+        const qint64 keyByte = firstType == 8 || firstType == 9 ? record + 1 : record + uchar(bytes[sizeLength]);
+        ASSERT_TRUE(file.seek(keyByte));
+        const char flipped = char(file.read(1).at(0) ^ 0x01);
+        ASSERT_TRUE(file.seek(keyByte));
+        ASSERT_EQ(file.write(&flipped, 1), 1);
+        return;
+    }
+}
+
 void DamageRootPage(const QString& path, const QString& name, PageDamage damage)
 {
     const Pages pages = PagesOf(path, name);

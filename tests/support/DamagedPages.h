@@ -18,6 +18,11 @@ void FreeListNames(const QString& path, const QString& name);
 // would: two entries then claim one tree.
 void RootAt(const QString& path, const QString& name, const QString& ownerName);
 
+// Flips one bit of the first key byte of the index name's first entry (on its leftmost
+// leaf page), as a bad bit on the disk would: the pages stay well formed, the key no
+// longer matches its row.
+void FlipIndexKeyByte(const QString& path, const QString& name);
+
 // Overwrites the root page (the first page of the rows) of the table or index name in
 // the log at path. The database must not be open in a connection that keeps its pages.
 void DamageRootPage(const QString& path, const QString& name, PageDamage damage);

@@ -30,13 +30,34 @@ void SetTelling(bool on)
 ReaderListening::ReaderListening()
 {
     SetTelling(true);
-    ListenToReaderEvents([this](QAccessibleEvent& event) { told_.push_back({event.type(), event.object()}); });
+    ListenToReaderEvents([this](QAccessibleEvent& event) {
+        ToldEvent told;
+        told.type = event.type();
+        told.object = event.object();
+        if (QAccessibleInterface* face = event.accessibleInterface()) {
+            told.role = face->role();
+            told.name = face->text(QAccessible::Name);
+            told.state = face->state();
+        }
+        if (event.type() == QAccessible::TextUpdated)
+            told.inserted = static_cast<QAccessibleTextUpdateEvent&>(event).textInserted();
+        told_.push_back(told);
+    });
 }
 
 ReaderListening::~ReaderListening()
 {
     ListenToReaderEvents({});
     SetTelling(false);
+}
+
+QStringList ReaderListening::Notices() const
+{
+    QStringList notices;
+    for (const ToldEvent& told : told_)
+        if (told.type == QAccessible::ObjectShow && told.role == QAccessible::Notification)
+            notices << told.name;
+    return notices;
 }
 
 } // namespace kvl::test

@@ -6,14 +6,20 @@
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <vector>
 
 namespace kvl::test {
 
 struct ToldEvent {
-    QAccessible::Event type;
+    QAccessible::Event type = QAccessible::InvalidEvent;
     QPointer<QObject> object;
+    // What a reader finds at the event as it is told: the widget's, or the part's it names.
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QAccessible::State state;
+    QString inserted;   // the new text of a text update
 };
 
 class ReaderListening {
@@ -25,6 +31,8 @@ public:
 
     const std::vector<ToldEvent>& Told() const { return told_; }
     void Forget() { told_.clear(); }
+    // The notices read out, in order.
+    QStringList Notices() const;
 
 private:
     std::vector<ToldEvent> told_;

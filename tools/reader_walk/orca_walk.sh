@@ -44,6 +44,8 @@ stop() {
 }
 trap stop EXIT
 
+# A walk just ended may still hold the display for a moment.
+for _ in $(seq 50); do [[ -e /tmp/.X$display-lock ]] || break; sleep 0.2; done
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done

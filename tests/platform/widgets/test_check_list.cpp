@@ -1,7 +1,9 @@
 // The check list: keyed items of every kind, their states, and the events that the
 // user's clicks, picks and typing raise (and that code changes do not).
 #include "platform/widgets/CheckList.h"
+#include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -198,6 +200,36 @@ TEST_F(CheckListTest, CheckItemsReadAsCheckBoxesTickedOrNot)
     EXPECT_TRUE(list.Items("Buddy").Ticked());
     EXPECT_TRUE(buddy->state().checked);
     EXPECT_EQ(events, QStringList{"click Buddy"});
+}
+
+// A reader hears the current line as the list takes the keys, with its tick, and each
+// tick or untick by Space with the line's new state.
+TEST_F(CheckListTest, AReaderIsToldTheLineEnteredAndEachTickWithItsNewState)
+{
+    test::ReaderListening reader;
+    const auto told = [&reader] {
+        QStringList lines;
+        for (const test::ToldEvent& event : reader.Told()) {
+            const QString tick = event.state.checked ? " checked" : " not checked";
+            if (event.type == QAccessible::Focus && event.role == QAccessible::CheckBox)
+                lines << "focus " + event.name + tick;
+            else if (event.type == QAccessible::StateChanged && event.role == QAccessible::CheckBox)
+                lines << "tick " + event.name + tick;
+        }
+        return lines;
+    };
+    QAccessible::queryAccessibleInterface(&list);   // a reader has the list in view
+    ASSERT_TRUE(test::ShowActive(list));
+    list.setCurrentItem(Row("DiveMode"));
+    list.clearFocus();
+    reader.Forget();
+    list.setFocus();
+    test::EventsUntil([&told] { return !told().isEmpty(); });
+    EXPECT_EQ(told(), QStringList{"focus Dive mode not checked"});
+    reader.Forget();
+    test::PressKey(Qt::Key_Space);
+    test::PressKey(Qt::Key_Space);
+    EXPECT_EQ(told(), (QStringList{"tick Dive mode checked", "tick Dive mode not checked"}));
 }
 
 TEST_F(CheckListTest, CodeChangesRaiseNothingAndShowInTheList)

@@ -8,6 +8,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 #include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
@@ -490,16 +491,11 @@ protected:
         ASSERT_TRUE(ShowActive(*window_));
         list_->setCurrentIndex(0);
         QApplication::processEvents();
-        ListenToListEvents([this](QAccessibleEvent& event) {
-            if (event.object() == list_ && event.type() == QAccessible::TextUpdated) {
-                const auto& update = static_cast<QAccessibleTextUpdateEvent&>(event);
-                told_ << update.textRemoved() + " > " + update.textInserted();
-            }
-        });
+        reader_ = std::make_unique<test::ReaderListening>();
     }
     void TearDown() override
     {
-        ListenToListEvents({});
+        reader_.reset();
         window_.reset();
         KvlTest::TearDown();
     }
@@ -511,9 +507,24 @@ protected:
         return text ? text->text(0, text->characterCount()) : QStringLiteral("(none)");
     }
 
+    // What the list told a reader of its entry: a new text, or the focus on an entry.
+    QStringList Told() const
+    {
+        QStringList told;
+        for (const test::ToldEvent& event : reader_->Told()) {
+            if (event.object != list_)
+                continue;
+            if (event.type == QAccessible::TextUpdated)
+                told << "text " + event.inserted;
+            else if (event.type == QAccessible::Focus && event.role == QAccessible::ListItem)
+                told << "focus entry " + event.name + (event.state.selected ? " selected" : "");
+        }
+        return told;
+    }
+
     std::unique_ptr<QWidget> window_;
     QComboBox* list_ = nullptr;
-    QStringList told_;
+    std::unique_ptr<test::ReaderListening> reader_;
 };
 
 // A reader's questions of the entry, at every offset and boundary, are all answered
@@ -527,6 +538,8 @@ TEST_P(ShownListTest, EveryTextQuestionOfTheEntryIsAnsweredInsideIt)
 
 // Qt's Linux bridge passes neither a list's value text nor, while the list is closed, a
 // selected entry: the entry reaches a reader as the list's text, the caption stays its name.
+// A change by the keys is told once: a closed list moves the reader's focus to its new
+// entry, as a native list does; a list with a text box is told by its box alone.
 TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
 {
     const QString name = Face().text(QAccessible::Name);
@@ -542,18 +555,20 @@ TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
     EXPECT_EQ(Face().text(QAccessible::Name), name);
-    EXPECT_EQ(told_, QStringList{"A > B"});
+    const QStringList told = list_->isEditable() ? QStringList{} : QStringList{"focus entry B selected"};
+    EXPECT_EQ(Told(), told);
 }
 
 // The program shows a stored value with the list's signals blocked: the reader is told too.
 TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
 {
     Face();   // a reader has the list in view
+    list_->clearFocus();   // with the keys, a closed list is told as by the keys
     GetParam().showSecond(*list_);
     QApplication::processEvents();
     EXPECT_EQ(Text(), "B");
-    ASSERT_FALSE(told_.isEmpty());
-    EXPECT_EQ(told_.back(), "A > B");
+    ASSERT_FALSE(Told().isEmpty());
+    EXPECT_EQ(Told().back(), "text B");
 }
 
 // A list shows its entry or the program's text; only a list whose box can be typed in

@@ -1,6 +1,7 @@
-// The whole-file check before a log's first write: crossed pages, which the open road's
-// per-table check takes, refuse every write with the diver's sentence and leave the file
-// as it was; damage in the samples alone stays accepted.
+// The whole-file check before a log's first write: crossed pages and index keys that no
+// longer match their rows, which the open road's per-table check takes, refuse every
+// write with the diver's sentence and leave the file as it was; damage in the samples
+// alone stays accepted.
 
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
@@ -42,6 +43,16 @@ const CraftedLog kCraftedLogs[] = {
     {"damage in the samples' index only",
      [](const QString& path) { test::DamageRootPage(path, "DIVEDETAILS_DIVEID_ORDNO", PageDamage::RandomBytes); },
      true},
+    {"a flipped key byte in the samples' index",
+     [](const QString& path) { test::FlipIndexKeyByte(path, "DIVEDETAILS_DIVEID_ORDNO"); }, true},
+    {"a flipped key byte in the dives' date index",
+     [](const QString& path) { test::FlipIndexKeyByte(path, "DIVEDATA_DATETIME"); }, false},
+    {"a flipped key byte in the dives' number index",
+     [](const QString& path) { test::FlipIndexKeyByte(path, "DIVEDATA_LIFETIMEDIVENO"); }, false},
+    {"a flipped key byte in the dive types' index",
+     [](const QString& path) { test::FlipIndexKeyByte(path, "DIVETYPES_DIVEID"); }, false},
+    {"a flipped key byte in the dive settings' index",
+     [](const QString& path) { test::FlipIndexKeyByte(path, "DIVE_DC_SETTINGS_DIVEID"); }, false},
     {"a sound log", [](const QString&) {}, true},
 };
 
@@ -65,7 +76,7 @@ protected:
         gv = Global_Vars{};
         const QString path = Home() + "/Crossed.dlg";
         QFile::remove(path);
-        test::MakeBigLog(path, {kDives, 50})
+        test::MakeBigLog(path, {.dives = kDives, .samplesPerDive = 50, .siteNames = 3, .siteTypes = 3})
             ->Execute("Delete from DIVEDETAILS where DIVEID > ?", {kKeptProfiles});
         crafted.craft(path);
         OpenedLog opened = OpenCheckedLog(path);

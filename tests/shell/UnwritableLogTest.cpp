@@ -1,0 +1,139 @@
+// A log the program cannot write (a read-only file, a read-only folder holding a lock
+// file left behind) opens with one sentence saying so, is read through every form and
+// lets the diver leave: the saves the program makes on its own are skipped, a write the
+// diver asks for is refused with the same sentence, and the file is never changed.
+#include "tests/shell/MainFrmTest.h"
+
+#include "platform/widgets/SmartSideBar.h"
+#include "platform/widgets/SmartToolBar.h"
+#include "shell/MDI_MainFrm.h"
+#include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
+#include "shell/core/LogStore.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QSysInfo>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace kvl::test {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+const char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
+
+// The test's steps run as an ordinary user, as a diver runs the program: a read-only
+// file means nothing to root. As root the effective user is nobody until this goes.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : switched_(geteuid() == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0) {}
+    ~AsOrdinaryUser()
+    {
+        if (switched_ && seteuid(0) == 0)
+            (void)setegid(0);
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+private:
+    bool switched_;
+};
+
+// The lock file a program of this machine left when it ended.
+QByteArray LeftLock()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return QByteArray::number(child) + '\n' + QCoreApplication::applicationFilePath().toUtf8() + '\n'
+           + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+constexpr QFile::Permissions kReadable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kEnterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+constexpr QFile::Permissions kWritable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+
+class UnwritableLogTest : public MainFrmTest {
+protected:
+    // Everything of the program folder open to everyone, so that the ordinary user can
+    // use it as the diver's own.
+    void OpenHomeToEveryone()
+    {
+        QFile::setPermissions(Home(), kReadable | kEnterable | kWritable);
+        QDirIterator it(Home(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            QFile::setPermissions(entry.filePath(), kReadable | kWritable | (entry.isDir() ? kEnterable : QFile::Permissions()));
+        }
+    }
+};
+
+TEST_F(UnwritableLogTest, OneSentenceAtTheOpenThenEveryFormIsReadAndTheProgramEnds)
+{
+    const struct {
+        const char* name;
+        const char* folder;
+        bool leftLock;
+    } cases[] = {
+        {"a read-only file", "Logs", false},
+        {"a read-only folder holding a left lock", "Logs/Shared", true},
+    };
+    const std::pair<const char*, std::function<void()>> exits[] = {
+        {"File > Exit", [] { EXPECT_TRUE(MainFrm().mnuExit_Click()); }},
+        {"the window's close", [] {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(&MainFrm(), &close);
+             EXPECT_TRUE(close.isAccepted());
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [exitName, exit] : exits) {
+            SCOPED_TRACE(std::string(c.name) + ", " + exitName);
+            const QString folder = Home() + "/" + c.folder;
+            QDir().mkpath(folder);
+            const QString log = folder + "/Trip.dlg";
+            QFile::remove(log);
+            ASSERT_TRUE(QFile::copy(SampleLog(), log));
+            WriteKvlSetting("LastDiveLog", log);
+            OpenHomeToEveryone();
+            if (c.leftLock) {
+                ASSERT_EQ(WriteFile(QString(c.folder) + "/Trip.dlg.lock", LeftLock()), log + ".lock");
+                ASSERT_TRUE(QFile::setPermissions(folder, kReadable | kEnterable));
+            } else {
+                ASSERT_TRUE(QFile::setPermissions(log, kReadable));
+            }
+            const QByteArray bytes = FileBytes(log);
+            {
+                AsOrdinaryUser diver;
+                dialogs.ExpectMsg(UnwritableLogText(log));
+                ASSERT_TRUE(StartUp());
+                EXPECT_EQ(dialogs.Prompts().back().icon, MsgIcon::Exclamation);
+                for (const char* item : {"Dive", "Location", "Buddies", "History", "Queries",
+                                         "DiveComputer", "Personal", "Dive", "Personal"})
+                    MainFrm().SmartBar->Items(item).SetSelected(true);
+                // A write the diver asks for is refused with the open's sentence.
+                dialogs.ExpectMsg(UnwritableLogText(log));
+                EXPECT_FALSE(LogTakesWrites());
+                dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
+                exit();
+                dialogs.VerifyAllUsed();
+                EXPECT_TRUE(MainFrm().ProgramEnded());
+            }
+            EXPECT_EQ(FileBytes(log), bytes);
+            DestroyMainFrm();
+            gv = Global_Vars();
+            QFile::setPermissions(folder, kReadable | kEnterable | kWritable);
+            QFile::remove(log + ".lock");
+        }
+    }
+}
+
+} // namespace
+} // namespace kvl::test
