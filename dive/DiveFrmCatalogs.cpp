@@ -8,6 +8,7 @@
 #include "platform/runtime/Logging.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/widgets/Captions.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/StateCodes.h"
 #include "shell/core/Units.h"
@@ -100,7 +101,7 @@ void DiveFrm::Catalog_Select(const CatalogSide& side)
     try {
         LinkDiveToCatalogEntry(side, loadedDiveId_, id);
     } catch (const db::DbError&) {
-        MsgBox(side.updateError, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        MsgBox(WithWriteRefusal(side.updateError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
     }
 }
 
@@ -134,7 +135,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
             MsgBox(side.exists, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Warning"));
         }
     } catch (const db::DbError&) {
-        MsgBox(side.updateError, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        MsgBox(WithWriteRefusal(side.updateError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
         return;
     }
     gv.CurrentDive.*side.member = db::Value(id);
@@ -156,7 +157,7 @@ void DiveFrm::DeleteCatalogName(const CatalogSide& side)
     try {
         DeleteCatalogEntry(side, id);
     } catch (const db::DbError&) {
-        MsgBox(side.deleteError, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        MsgBox(WithWriteRefusal(side.deleteError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
         return;
     }
     db::Value& own = gv.CurrentDive.*side.member;

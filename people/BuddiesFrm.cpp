@@ -8,6 +8,7 @@
 #include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/PropertyGrid.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +24,11 @@ using namespace people;
 
 namespace {
 
+// A write that failed: its message, with the log's refusal beneath it when the log
+// takes no writes.
 void ShowError(const QString& text)
 {
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+    MsgBox(WithWriteRefusal(text), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
 }
 
 QString KindWord(const CompanionKind& kind)

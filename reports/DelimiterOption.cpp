@@ -4,6 +4,7 @@
 #include "platform/folders/Folders.h"
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/DataGrid.h"
+#include "platform/widgets/ProgressWindow.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Units.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace kvl {
 
@@ -225,12 +226,9 @@ void DelimiterOption::ExportTickedDives()
     if (ExportFileName.isEmpty())
         return;
     const int ticked = static_cast<int>(TickedDives().size());
-    std::unique_ptr<QProgressDialog> progress;
-    if (ticked > ProgressFrom) {
-        progress = std::make_unique<QProgressDialog>("Exporting the dive details...", "&Cancel", 0, ticked, this);
-        progress->setWindowTitle(ExportTitle);
-        progress->setWindowModality(Qt::WindowModal);
-    }
+    std::optional<ProgressWindow> progress;
+    if (ticked > ProgressFrom)
+        progress.emplace(this, ExportTitle, "Exporting the dive details...");
     OpenExportFile();
     // Every row once, in grid order, whatever the numbers and the sort.
     int done = 0;
@@ -238,11 +236,7 @@ void DelimiterOption::ExportTickedDives()
         if (!RowTicked(RowCount))
             continue;
         ExportDiveDetails(RowDive(RowCount));
-        if (!progress)
-            continue;
-        progress->setValue(++done);
-        QApplication::processEvents();
-        if (progress->wasCanceled())
+        if (progress && !progress->Report(++done, ticked))
             exportFile_->Cancel();
     }
     const ExportOutcome outcome = CloseExportFile();

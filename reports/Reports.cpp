@@ -3,10 +3,12 @@
 #include "forms/ModalForms.h"
 #include "platform/widgets/Captions.h"
 #include "platform/printer/qt/PrintPreview.h"
+#include "platform/widgets/ProgressWindow.h"
 #include "shell/core/FormCode.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/StateCodes.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -139,20 +141,30 @@ void PrintOption::reject()
 
 ReportJob LogbookPageJob()
 {
-    return {gv.DiverName + " - Logbook", [](Printer& printer) { PrintFrm::Instance().PrintIt(printer); }};
+    return {gv.DiverName + " - Logbook",
+            [](Printer& printer, const WorkProgress&) { PrintFrm::Instance().PrintIt(printer); }};
 }
 
 ReportJob DiveDetailsJob()
 {
-    return {gv.DiverName + " - Dive Details", [](Printer& printer) { PrintDiveDetails(printer); }};
+    return {gv.DiverName + " - Dive Details", [](Printer& printer, const WorkProgress&) { PrintDiveDetails(printer); }};
 }
 
 void RunPrintStep(const ReportJob& job)
 {
     if (printStep)
         return printStep(job);
-    PrintPreview preview(job.title, [job](Printer& printer) { return DrawReport(printer, job); });
-    ShowModal(preview);
+    // A long report shows its progress, and Cancel ends the command with nothing shown
+    // or written.
+    bool stopped = false;
+    PrintPreview preview(job.title, [job, &stopped](Printer& printer) {
+        ProgressWindow progress(QApplication::activeWindow(), job.title, "Preparing the report...");
+        const bool drawn = DrawReport(printer, job, progress.Step());
+        stopped = progress.Cancelled();
+        return drawn;
+    });
+    if (!stopped)
+        ShowModal(preview);
 }
 
 void InstallPrintStep(PrintStepRunner runner)

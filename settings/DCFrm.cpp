@@ -12,6 +12,7 @@
 #include "platform/widgets/SmartToolBar.h"
 #include "settings/core/NavLegs.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Units.h"
@@ -729,11 +730,11 @@ bool DCFrm::SaveSettings()
     switch (SaveEditedSet(LogDB(), gv.SelectedModelID, EditedSettingsRow(choices), GridAlarms())) {
     case SaveFailure::None: break;
     case SaveFailure::SettingsRow:
-        MsgBox(QStringLiteral("Could not save the dive computer settings."), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Error"));
+        MsgBox(WithWriteRefusal(QStringLiteral("Could not save the dive computer settings.")), MsgButtons::OK,
+               MsgIcon::Critical, QStringLiteral("Error"));
         return false;
     case SaveFailure::LegAlarm:
-        MsgBox(QStringLiteral("Error Updating NAV alarm."), MsgButtons::OK, MsgIcon::Critical,
+        MsgBox(WithWriteRefusal(QStringLiteral("Error Updating NAV alarm.")), MsgButtons::OK, MsgIcon::Critical,
                QStringLiteral("Error"));
         return false;
     }
@@ -786,9 +787,11 @@ void DCFrm::ClearNav()
 
 void DCFrm::ShowLegWrite(const LegRequest& request)
 {
-    const FormMessage failure = WriteLegRequest(LogDB(), gv.SelectedModelID, request);
-    if (!failure.text.isEmpty())
-        ShowMessage(failure);
+    FormMessage failure = WriteLegRequest(LogDB(), gv.SelectedModelID, request);
+    if (failure.text.isEmpty())
+        return;
+    failure.text = WithWriteRefusal(failure.text);
+    ShowMessage(failure);
 }
 
 void DCFrm::ShowLegWrite(LegWrite write, int leg, int heading, qint32 seconds)

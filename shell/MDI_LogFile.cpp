@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/folders/Folders.h"
 #include "platform/runtime/Logging.h"
+#include "platform/widgets/ProgressWindow.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveRows.h"
@@ -329,9 +330,11 @@ void MDI_MainFrm::BackUpDiveLog()
                title) != MsgAnswer::Yes)
         return;
     const QString proposed = BackupFileName(gv.LogFilePath, QDateTime::currentDateTime());
-    WriteChosenFile({"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"}, [&title](const QString& target) {
+    const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
+    WriteChosenFile(dialog, [this, &title](const QString& target) {
         QString error;
-        if (CopyFileReplacing(gv.LogFilePath, target, {}, &error) < 0)
+        ProgressWindow progress(this, title, "Backing up the data file...");
+        if (CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress.Step()) < 0 && !progress.Cancelled())
             ShowError("Could not back up data file.\n" + error, title);
     });
 }

@@ -9,6 +9,7 @@
 #include "platform/widgets/FieldBoxes.h"
 #include "platform/widgets/PickList.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -463,7 +464,8 @@ void GearFrm::DeleteKindName(int kind)
     const int index = list.ListIndex();
     if (!RunLogged(kvlDb(), "deleting a catalog name",
                    [&] { DeleteCatalogName(LogDB(), kind, name, shownDiveId_); })) {
-        MsgBox(QStringLiteral("Error deleting Gear."), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Deleting Gear"));
+        MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Gear.")), MsgButtons::OK, MsgIcon::Critical,
+               QStringLiteral("Deleting Gear"));
         return;
     }
     GearLoading = true;
@@ -493,7 +495,7 @@ void GearFrm::DeleteSelectedAccessory()
     if (name.isEmpty() || name == kNone)
         return;
     if (!RunLogged(kvlDb(), "deleting an accessory", [&] { DeleteAccessory(LogDB(), name); })) {
-        MsgBox(QStringLiteral("Error deleting Accessory."), MsgButtons::OK, MsgIcon::Critical,
+        MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Accessory.")), MsgButtons::OK, MsgIcon::Critical,
                QStringLiteral("Delete Accessory"));
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/widgets/PopupMenu.h"
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "site_gear/core/LocationLists.h"
 
 #include <QApplication>
@@ -517,7 +518,8 @@ void LocationFrm::DeleteDiveType()
     if (MsgBox("Are you sure to want to delete dive type '" + item.Caption() + "'?", MsgButtons::YesNo,
                MsgIcon::Critical, QStringLiteral("Delete dive type")) == MsgAnswer::Yes) {
         if (!RunLogged(kvlDb(), "deleting a dive type", [&] { site::DeleteDiveType(*gv.DB, item.Tag()); })) {
-            MsgBox(QStringLiteral("Error deleting Dive Type from database."), MsgButtons::OK, MsgIcon::Critical,
+            MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Dive Type from database.")), MsgButtons::OK,
+                   MsgIcon::Critical,
                    QStringLiteral("Error"));
             return;
         }
@@ -658,7 +660,7 @@ void LocationFrm::DeleteCatalogName()
         return;
     const QString label = site::ListLabel(catalog);
     if (!RunLogged(kvlDb(), "deleting a name", [&] { site::DeleteCatalogName(*gv.DB, catalog, shownDiveId_, name); })) {
-        MsgBox("Error deleting " + label, MsgButtons::OK, MsgIcon::Critical, "Delete " + label);
+        MsgBox(WithWriteRefusal("Error deleting " + label), MsgButtons::OK, MsgIcon::Critical, "Delete " + label);
         return;
     }
     list.RemoveItem(list.ListIndex());

@@ -65,7 +65,7 @@ QString ShareFolder()
 }
 
 qint64 CopyFileReplacing(const QString& source, const QString& target, const ChunkTransform& transform,
-                         QString* error, const BeforePlacing& beforePlacing)
+                         QString* error, const BeforePlacing& beforePlacing, const WorkProgress& progress)
 {
     const auto failed = [error](const QString& path, const QString& reason) {
         if (error)
@@ -92,6 +92,11 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
         if (out.write(buffer.constData(), n) != n)
             return failed(target, out.errorString());
         total += n;
+        if (progress && !progress(total, in.size())) {
+            if (error)
+                error->clear();
+            return -1;
+        }
     }
     if (total != in.size())
         return failed(source, QStringLiteral("The file changed while it was copied."));

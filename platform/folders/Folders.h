@@ -3,6 +3,8 @@
 // and the help file live, and the share folder the build or an install provides
 // them from.
 
+#include "platform/runtime/Progress.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,8 +37,10 @@ using BeforePlacing = std::function<QString(const QString& written)>;
 // renamed at the end, so a failure leaves the target as it was and never half a
 // file. `transform`, when given, rewrites each chunk on the way. Returns the number
 // of bytes copied, or -1 on failure, with "<file's absolute path>: <reason>" in error
-// when given.
+// when given. `progress` is told the bytes copied after each chunk; when it says stop,
+// the copy ends with -1 and an empty error, the target as it was.
 qint64 CopyFileReplacing(const QString& source, const QString& target, const ChunkTransform& transform = {},
-                         QString* error = nullptr, const BeforePlacing& beforePlacing = {});
+                         QString* error = nullptr, const BeforePlacing& beforePlacing = {},
+                         const WorkProgress& progress = {});
 
 } // namespace kvl

@@ -1,6 +1,7 @@
 #include "platform/widgets/ListAccessible.h"
 
 #include "platform/widgets/AccessibleText.h"
+#include "platform/widgets/AccessiblePart.h"
 #include "platform/widgets/Captions.h"
 
 #include <QAccessible>
@@ -34,23 +35,17 @@ const QLabel* CaptionOf(const QComboBox& list)
 
 // One entry of a closed list, as a reader finds the entries of a native list: the
 // current one is selected, and focused while the list has the keys.
-class ListEntry : public QAccessibleInterface {
+class ListEntry : public AccessiblePart {
 public:
     ListEntry(QComboBox* list, int index) : list_(list), index_(index) {}
 
     bool isValid() const override { return list_ && index_ < list_->count(); }
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text kind) const override
     {
         return kind == QAccessible::Name && isValid() ? list_->itemText(index_) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         return list_ ? QRect(list_->mapToGlobal(QPoint(0, 0)), list_->size()) : QRect();

@@ -1,5 +1,7 @@
 #include "platform/widgets/ReaderEvents.h"
 
+#include "platform/widgets/AccessiblePart.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QList>
@@ -166,20 +168,14 @@ protected:
 
 // A notice of the window: no widget of its own, named by what it tells. A reader
 // speaks a notification as it comes to show.
-class Notice : public QAccessibleInterface {
+class Notice : public AccessiblePart {
 public:
     Notice(QWidget& window, QString text) : window_(&window), text_(std::move(text)) {}
 
     bool isValid() const override { return window_ != nullptr; }
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text kind) const override { return kind == QAccessible::Name ? text_ : QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }

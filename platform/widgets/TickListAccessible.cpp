@@ -1,5 +1,7 @@
 #include "platform/widgets/TickListAccessible.h"
 
+#include "platform/widgets/AccessiblePart.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,13 +22,21 @@ constexpr char kReadTicks[] = "kvlReadTicksAsCheckBoxes";
 
 // Where the view's items stand among the children as Qt numbers them: a header row
 // first (and in a table a header column first in each row), then the rows one after
-// another; a tree's rows are its shown lines, a table's rows are the model's.
+// another; a tree's rows are its shown lines, a table's rows are the model's. The
+// columns are the shown ones: a reader is told neither of nor about a hidden column.
 class ItemLayout {
 public:
     explicit ItemLayout(const QAbstractItemView& view) : view_(view), tree_(qobject_cast<const QTreeView*>(&view)) {}
 
     int HeaderColumns() const { return tree_ ? 0 : 1; }
-    int Columns() const { return view_.model() ? view_.model()->columnCount() : 0; }
+    int Columns() const { return static_cast<int>(ShownColumns().size()); }
+    // The model's column of a shown one (-1 for none), and the other way round.
+    int ModelColumn(int shown) const
+    {
+        const QList<int> columns = ShownColumns();
+        return shown >= 0 && shown < columns.size() ? columns[shown] : -1;
+    }
+    int ShownColumn(int modelColumn) const { return static_cast<int>(ShownColumns().indexOf(modelColumn)); }
     int Width() const { return Columns() + HeaderColumns(); }
     int Rows() const
     {
@@ -50,7 +60,8 @@ public:
     }
     QModelIndex IndexAt(int row, int column) const
     {
-        if (!view_.model() || row < 0 || column < 0 || column >= Columns())
+        column = ModelColumn(column);
+        if (!view_.model() || row < 0 || column < 0)
             return {};
         if (!tree_)
             return view_.model()->index(row, column);
@@ -68,6 +79,15 @@ public:
     }
 
 private:
+    QList<int> ShownColumns() const
+    {
+        QList<int> columns;
+        const QHeaderView* header = Header(Qt::Horizontal);
+        for (int column = 0; view_.model() && column < view_.model()->columnCount(); ++column)
+            if (!header || !header->isSectionHidden(column))
+                columns << column;
+        return columns;
+    }
     QModelIndex FirstLine() const
     {
         const QAbstractItemModel* model = view_.model();
@@ -81,19 +101,13 @@ private:
     const QTreeView* tree_;
 };
 
-// What the cells and headers share: they belong to a view, have no object and no children.
-class ViewPart : public QAccessibleInterface {
+// What the cells and headers share: they belong to a view.
+class ViewPart : public AccessiblePart {
 public:
     explicit ViewPart(QAbstractItemView* view) : view_(view) {}
 
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    void setText(QAccessible::Text, const QString&) override {}
 
 protected:
     // An area of the viewport on the screen, as a reader takes a rectangle.
@@ -219,12 +233,12 @@ public:
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         QAccessibleInterface* view = parent();
-        QAccessibleInterface* header = view && isValid() ? view->child(ItemLayout(*view_).HeaderColumns() + index_.column())
+        QAccessibleInterface* header = view && isValid() ? view->child(ItemLayout(*view_).HeaderColumns() + columnIndex())
                                                          : nullptr;
         return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return index_.column(); }
+    int columnIndex() const override { return isValid() ? ItemLayout(*view_).ShownColumn(index_.column()) : -1; }
     int rowIndex() const override { return isValid() ? ItemLayout(*view_).RowOf(index_) : -1; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
@@ -289,7 +303,7 @@ public:
         const int row = index / layout.Width() - 1;
         const int column = index % layout.Width() - layout.HeaderColumns();
         if (row < 0)
-            return Header(index, Qt::Horizontal, column);
+            return Header(index, Qt::Horizontal, layout.ModelColumn(column));
         if (column < 0)
             return Header(index, Qt::Vertical, row);
         return Cell(layout.IndexAt(row, column));
@@ -299,7 +313,8 @@ public:
         const ItemLayout layout = Layout();
         if (const auto* cell = dynamic_cast<const ItemCell*>(child)) {
             const int row = layout.RowOf(cell->Index());
-            return row < 0 ? -1 : (row + 1) * layout.Width() + layout.HeaderColumns() + cell->Index().column();
+            const int column = layout.ShownColumn(cell->Index().column());
+            return row < 0 || column < 0 ? -1 : (row + 1) * layout.Width() + layout.HeaderColumns() + column;
         }
         const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
         for (auto it = headers_.cbegin(); it != headers_.cend(); ++it)
@@ -334,7 +349,10 @@ public:
                 cells << cell;
         return cells;
     }
-    QString columnDescription(int column) const override { return HeaderText(Qt::Horizontal, column); }
+    QString columnDescription(int column) const override
+    {
+        return HeaderText(Qt::Horizontal, Layout().ModelColumn(column));
+    }
     QString rowDescription(int row) const override { return Layout().HeaderColumns() ? HeaderText(Qt::Vertical, row) : QString(); }
     int selectedColumnCount() const override { return static_cast<int>(selectedColumns().size()); }
     int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
@@ -345,7 +363,7 @@ public:
         QList<int> columns;
         if (View()->selectionModel())
             for (const QModelIndex& index : View()->selectionModel()->selectedColumns())
-                columns << index.column();
+                columns << Layout().ShownColumn(index.column());
         return columns;
     }
     QList<int> selectedRows() const override

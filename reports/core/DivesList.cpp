@@ -140,7 +140,7 @@ float PrintCatalogCell(Printer& printer, const QString& name, const ListFrame& f
 
 class DivesListReport {
 public:
-    explicit DivesListReport(Printer& printer) : printer_(printer) {}
+    DivesListReport(Printer& printer, const WorkProgress& progress) : printer_(printer), progress_(progress) {}
 
     void Run()
     {
@@ -154,8 +154,11 @@ public:
         auto rows = LogDB().OpenRecordset(gv.SQLText);
         if (rows->EOF())
             return printer_.EndDoc();
-        for (; !rows->EOF(); rows->MoveNext())
+        const int total = rows->RecordCount();
+        for (int done = 0; !rows->EOF(); rows->MoveNext()) {
             PrintRow(*rows);
+            ReportProgress(progress_, ++done, total);
+        }
         PrintListFooter(printer_);
         printer_.EndDoc();
     }
@@ -201,6 +204,7 @@ private:
     }
 
     Printer& printer_;
+    const WorkProgress& progress_;
     ListFrame frame_;
     QHash<qint64, QString> modelNames_;
 };
@@ -251,9 +255,9 @@ void PrintListHeader(Printer& printer, ListFrame& frame)
     printer.SetFontBold(false);
 }
 
-void PrintDivesList(Printer& printer)
+void PrintDivesList(Printer& printer, const WorkProgress& progress)
 {
-    DivesListReport(printer).Run();
+    DivesListReport(printer, progress).Run();
 }
 
 } // namespace kvl

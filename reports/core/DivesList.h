@@ -4,6 +4,7 @@
 // page and the maker's notice at its foot.
 
 #include "platform/printer/Printer.h"
+#include "platform/runtime/Progress.h"
 
 #include <array>
 
@@ -24,9 +25,10 @@ struct ListFrame {
 // Draws the page head ("<diver> - Dive Listing", "Page n") and the empty ruled table
 // on the current page, and sets the frame's columns, top and row cursor.
 void PrintListHeader(Printer& printer, ListFrame& frame);
-// Prints the whole report and ends the document. A database error throws; the caller
+// Prints the whole report and ends the document, telling progress the dives printed. A
+// database error throws, and so does WorkStopped when progress stops it; the caller
 // aborts the document.
-void PrintDivesList(Printer& printer);
+void PrintDivesList(Printer& printer, const WorkProgress& progress = {});
 // The title the report prints in its head (the proposed name of a PDF of it).
 QString DivesListTitle();
 

@@ -14,11 +14,14 @@ namespace kvl {
 
 Q_LOGGING_CATEGORY(lcReports, "kvl.reports")
 
-bool DrawReport(Printer& printer, const ReportJob& job)
+bool DrawReport(Printer& printer, const ReportJob& job, const WorkProgress& progress)
 {
     try {
-        job.draw(printer);
+        job.draw(printer, progress);
         return true;
+    } catch (const WorkStopped&) {
+        printer.AbortDoc();
+        return false;
     } catch (const std::exception& e) {
         printer.AbortDoc();
         SayReportFailed(e, "printing " + job.title);
@@ -34,18 +37,18 @@ void SayReportFailed(const std::exception& error, const QString& what)
 
 ReportJob DivesListJob()
 {
-    return {DivesListTitle(), [](Printer& printer) { PrintDivesList(printer); }};
+    return {DivesListTitle(), [](Printer& printer, const WorkProgress& progress) { PrintDivesList(printer, progress); }};
 }
 
 ReportJob PersonalInfoJob()
 {
-    return {PersonalInfoTitle(), [](Printer& printer) { PrintPersonalInfo(printer); }};
+    return {PersonalInfoTitle(), [](Printer& printer, const WorkProgress&) { PrintPersonalInfo(printer); }};
 }
 
 ReportJob GaugeSettingsJob(qint32 modelId, qint32 serialNo)
 {
     return {GaugeSettingsTitle(),
-            [modelId, serialNo](Printer& printer) { PrintGaugeSettings(printer, modelId, serialNo); }};
+            [modelId, serialNo](Printer& printer, const WorkProgress&) { PrintGaugeSettings(printer, modelId, serialNo); }};
 }
 
 } // namespace kvl

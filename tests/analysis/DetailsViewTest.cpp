@@ -9,6 +9,7 @@
 #include "shell/core/LogStore.h"
 #include "tests/support/DamagedPages.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -73,6 +74,16 @@ TEST_F(DetailsFrmTest, GridColumnsAndThePO2ColumnByOxygen)
             shown << grid.View().model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(shown, (QStringList{"Elapsed Dive Time (hr:min:sec)", "Depth", "ARI (Ascent Rate Indicator)", "Temp.",
                                   "Alarms Events", "Alarms Details"}));
+    // A screen reader is told of the shown columns only, each by its caption.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid.View());
+    ASSERT_NE(table->tableInterface(), nullptr);
+    QStringList told, described;
+    for (int c = 0; c < table->tableInterface()->columnCount(); ++c) {
+        told << table->child(1 + c)->text(QAccessible::Name);   // the header row, after the corner
+        described << table->tableInterface()->columnDescription(c);
+    }
+    EXPECT_EQ(told, shown);
+    EXPECT_EQ(described, shown);
     Open(nitrox);
     EXPECT_TRUE(grid.ColumnVisible("PO2"));
     EXPECT_EQ(grid.ColumnIndex("PSI"), 16);

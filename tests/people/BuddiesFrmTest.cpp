@@ -8,6 +8,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/LogCheck.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/Mouse.h"
 
@@ -309,6 +310,17 @@ TEST_F(BuddiesFrmTest, ARefusedDeleteSaysSoAndDeletesNothing)
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
     EXPECT_EQ(Number("Select count(*) from USERINFO where USERID = ?", {cy}), 1);
     EXPECT_EQ(Links("BUDDIES"), 1);
+}
+
+// On a log that takes no writes the road's own message names the log's refusal beneath.
+TEST_F(BuddiesFrmTest, ARefusalOnALogThatTakesNoWritesNamesItsCause)
+{
+    BuddiesFrm& form = Open();
+    gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
+    dialogs.ExpectMsg("Are you sure to want to delete Cy Reef from the BUDDY List?", MsgAnswer::Yes)
+        .ExpectMsg("Error deleting BUDDY.\n" + DamagedLogText(gv.DB->Path()));
+    Choose(form.BuddyList(), "Cy Reef", "Delete");
+    EXPECT_EQ(Number("Select count(*) from USERINFO where USERID = ?", {cy}), 1);
 }
 
 TEST_F(BuddiesFrmTest, TypedValuesGoToThePersonShownBeforeTheNextIsShown)

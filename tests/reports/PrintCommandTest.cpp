@@ -1,5 +1,7 @@
 #include "platform/printer/RecordingPrinter.h"
 #include "platform/printer/qt/PdfOutput.h"
+#include "forms/ModalForms.h"
+#include "platform/printer/qt/PrintPreview.h"
 #include "reports/Reports.h"
 #include "reports/core/ReportFrame.h"
 #include "shell/MDI_MainFrm.h"
@@ -9,7 +11,9 @@
 #include "shell/core/Units.h"
 #include "tests/shell/MainFrmTest.h"
 #include "tests/support/LogFixture.h"
+#include "tests/support/ProgressCancel.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,6 +187,37 @@ TEST_F(PrintCommandTest, AReportFailingPartWayIsAbortedAndSaysSo)
     EXPECT_TRUE(dialogs.Messages()[0].text.startsWith("Could not print the report.\n"));
     EXPECT_EQ(dialogs.Messages()[0].title, "Print");
     EXPECT_EQ(dialogs.Messages()[0].icon, MsgIcon::Critical);
+}
+
+// Cancel on the dives list's progress ends the command: the preview is not shown, and
+// a PDF being saved is not written, the file of that name kept as it was.
+TEST_F(PrintCommandTest, CancellingTheDivesListShowsAndWritesNothing)
+{
+    ASSERT_TRUE(StartUp());
+    InstallPrintStep({});
+    int previews = 0;
+    InstallModalRunner([&previews](QDialog&) { return ++previews, int(QDialog::Rejected); });
+    CancelTheComingProgress();
+    Print(kPrintDivesList);
+    EXPECT_EQ(previews, 0);
+
+    const QString pdf = WriteFile("Reports/List.pdf", "earlier PDF");
+    InstallModalRunner([&](QDialog& dialog) {
+        ++previews;
+        auto* preview = qobject_cast<PrintPreview*>(&dialog);
+        if (!preview)
+            return ADD_FAILURE() << "not the preview", int(QDialog::Rejected);
+        dialogs.ExpectSaveFile(pdf);
+        CancelTheComingProgress();
+        EXPECT_FALSE(preview->SaveAsPdf());
+        return int(QDialog::Rejected);
+    });
+    Print(kPrintDivesList);
+    InstallModalRunner({});
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(FileBytes(pdf), "earlier PDF");
+    EXPECT_EQ(QDir(Home() + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList{"List.pdf"});
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 TEST_F(PrintCommandTest, SampleLogDivesListToPdfHoldsEveryDivesDateAndLocation)

@@ -8,6 +8,7 @@
 #include "platform/widgets/MaskedEdit.h"
 #include "settings/DCFrm.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
 #include "tests/support/Keys.h"
 #include "tests/support/KvlTest.h"
@@ -454,6 +455,16 @@ TEST_F(DCFrmTest, AnEmptyModelListAndAFailedSaveAreReported)
     EXPECT_FALSE(Frm().SaveSettings());
     EXPECT_EQ(dialogs.Messages().back().title, "Error");
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
+}
+
+// On a log that takes no writes the road's own message names the log's refusal beneath.
+TEST_F(DCFrmTest, ASaveOnALogThatTakesNoWritesNamesItsCause)
+{
+    gv.SelectedModelID = Model;
+    Frm().TimeTxt->SetText("01:00");
+    gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
+    dialogs.ExpectMsg("Could not save the dive computer settings.\n" + DamagedLogText(gv.DB->Path()));
+    EXPECT_FALSE(Frm().SaveSettings());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/BigLog.h"
 #include "tests/support/DamagedPages.h"
 #include "tests/support/KilledWrite.h"
+#include "tests/support/ProgressCancel.h"
 
 #include <QDir>
 #include <QFile>
@@ -565,6 +566,19 @@ TEST_F(LogFileTest, ANameTypedWithoutExtensionGetsTheOneItsDialogLists)
         .ExpectSaveFile(Home() + "/Backup/Trip");
     MainFrm().BackUpDiveLog();
     EXPECT_EQ(FileBytes(Home() + "/Backup/Trip.bak"), FileBytes(SampleLog()));
+}
+
+// Cancel on the backup's progress ends it with nothing written: the old backup of that
+// name is kept and no temporary file is left beside it.
+TEST_F(LogFileTest, ACancelledBackupKeepsTheOldBackupAndLeavesNothingBeside)
+{
+    const QString old = WriteFile("Backup/Trip.bak", "earlier backup");
+    dialogs.ExpectMsg("Do you want to backup your PC Vavedaver Program Data?", MsgAnswer::Yes).ExpectSaveFile(old);
+    CancelTheComingProgress();
+    MainFrm().BackUpDiveLog();
+    EXPECT_EQ(FileBytes(old), "earlier backup");
+    EXPECT_EQ(QDir(Home() + "/Backup").entryList(QDir::Files | QDir::Hidden), QStringList{"Trip.bak"});
+    EXPECT_EQ(dialogs.Messages().size(), 1u);   // the question alone
 }
 
 // A backup chosen onto the log in use would put a new file in its place, and every

@@ -4,6 +4,8 @@
 #include "people/PersonalFrm.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/LogCheck.h"
+#include "shell/core/Units.h"
 
 namespace kvl::test {
 namespace {
@@ -64,6 +66,24 @@ TEST_F(UnitSwitchTest, NothingHappensWithoutDivesOrForAnUncheckedEntry)
     ToolItem("Metric").SetChecked(false);
     Frm().SmartUI1_ItemTextChange("Metric", "Metric");
     EXPECT_EQ(gv.UnitSystem, 1);
+}
+
+// On a log that takes no writes the switch goes on in memory and says the cause once.
+TEST_F(UnitSwitchTest, ALogThatTakesNoWritesSwitchesAndSaysWhyOnce)
+{
+    AddDives(2);
+    LoadUnits();   // the units row, as the start-up reads it
+    Side("Personal");
+    gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
+    dialogs.ExpectMsg(DamagedLogText(gv.DB->Path()));
+    Choose("Metric");
+    EXPECT_EQ(gv.UnitDepth, 0);
+    Choose("Imperial");
+    EXPECT_EQ(gv.UnitDepth, 1);
+    Choose("Metric");
+    EXPECT_EQ(gv.UnitDepth, 0);
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(gv.DB->Scalar("Select DEPTH from UNITS_OF_MEASUREMENT").ToBool(), true);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/widgets/PickList.h"
 #include "platform/widgets/PopupMenu.h"
 #include "shell/core/DiveCursor.h"
+#include "shell/core/LogCheck.h"
 #include "site_gear/LocationFrm.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/Keys.h"
@@ -408,6 +409,16 @@ TEST_F(LocationFrmTest, DeletingANameResetsThisDiveOnly)
     EXPECT_EQ(Number("SELECT count(*) FROM DIVEBOATS"), 3);
     Tool("Save");   // the emptied list is the user's choice
     EXPECT_EQ(Field("DIVEBOAT", dive).ToString(), "");
+}
+
+// On a log that takes no writes the road's own message names the log's refusal beneath.
+TEST_F(LocationFrmTest, ARefusalOnALogThatTakesNoWritesNamesItsCause)
+{
+    Open();
+    gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
+    dialogs.ExpectMsg("Error deleting Operator\n" + DamagedLogText(gv.DB->Path()));
+    Strip(LocationCombo::Operator, "Delete");
+    EXPECT_EQ(Number("SELECT count(*) FROM OPERATORS WHERE NAME = 'Reef Runner Divers'"), 1);
 }
 
 TEST_F(LocationFrmTest, ARefusedDeleteSaysSoAndKeepsTheName)

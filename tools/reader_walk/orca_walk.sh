@@ -37,9 +37,10 @@ fi
 
 export DISPLAY=:$display
 pids=()
-# Ends what the walk started: its own processes and the speech server Orca started for it.
+# Ends what the walk started: its own processes, and the speech server and accessibility
+# bus started for it (their sockets lie in the walk's runtime folder).
 stop() {
-    pids+=($(pgrep -f -- "--socket-path $XDG_RUNTIME_DIR/" || true))
+    pids+=($(pgrep -f -- "$XDG_RUNTIME_DIR/" || true))
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
 }
 trap stop EXIT

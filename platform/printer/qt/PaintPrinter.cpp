@@ -37,7 +37,7 @@ QPageLayout::Orientation ToQt(PrintOrientation orientation)
 
 } // namespace
 
-PaintPrinter::PaintPrinter(QPagedPaintDevice& device) : device_(device)
+PaintPrinter::PaintPrinter(QPagedPaintDevice& device, Use use) : device_(device), use_(use)
 {
     device_.setPageSize(QPageSize(QPageSize::Letter));
     QPageLayout layout = device_.pageLayout();
@@ -180,7 +180,7 @@ void PaintPrinter::FinishDocument()
 void PaintPrinter::CancelDocument()
 {
     run_.reset();
-    if (auto* printer = dynamic_cast<QPrinter*>(&device_))
+    if (auto* printer = dynamic_cast<QPrinter*>(&device_); printer && use_ == Use::Output)
         printer->abort();
     if (painter_.isActive())
         painter_.end();

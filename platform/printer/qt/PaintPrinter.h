@@ -21,8 +21,13 @@ namespace kvl {
 
 class PaintPrinter : public Printer {
 public:
+    // Output: a cancelled document is aborted on a printer, so nothing reaches it.
+    // Preview: the pages of a preview, which are only painted; its printer is never
+    // aborted (the preview's printer cannot be destroyed once aborted).
+    enum class Use { Output, Preview };
+
     // The device must outlive the printer. Sets its page to Letter and its margins.
-    explicit PaintPrinter(QPagedPaintDevice& device);
+    explicit PaintPrinter(QPagedPaintDevice& device, Use use = Use::Output);
     ~PaintPrinter() override;
 
     // The family every report is drawn in.
@@ -63,6 +68,7 @@ private:
     double Dpi() const;
 
     QPagedPaintDevice& device_;
+    Use use_;
     QPainter painter_;
     mutable std::optional<DeviceFont> font_;
     std::optional<PrintFont> painterFont_;

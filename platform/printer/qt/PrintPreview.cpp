@@ -102,7 +102,7 @@ QString PrintPreview::PdfFolder()
 
 void PrintPreview::DrawPreview(QPrinter* printer)
 {
-    PaintPrinter surface(*printer);
+    PaintPrinter surface(*printer, PaintPrinter::Use::Preview);
     draw_(surface);
 }
 

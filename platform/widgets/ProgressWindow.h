@@ -1,0 +1,28 @@
+#pragma once
+// The progress of long work in a window-modal dialog with "Cancel", shown once the work
+// has lasted half a second; the windows keep repainting while the work runs.
+
+#include "platform/runtime/Progress.h"
+
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+namespace kvl {
+
+class ProgressWindow {
+public:
+    ProgressWindow(QWidget* parent, const QString& title, const QString& label);
+
+    // Shows done of total and lets pending events run (at the first call, then every few
+    // hundredths of a second); false once the diver has pressed Cancel.
+    bool Report(qint64 done, qint64 total);
+    // Report, for work that takes a WorkProgress.
+    WorkProgress Step();
+    bool Cancelled() const;
+
+private:
+    QProgressDialog dialog_;
+    QElapsedTimer sinceEvents_;
+};
+
+} // namespace kvl
