@@ -7,6 +7,7 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Units.h"
 
 #include <QLabel>
@@ -100,7 +101,8 @@ bool PersonalFrm::SaveInfo()
     if (saved)
         gv.PersonChanged = false;
     else
-        MsgBox("Could not save the diver's information.", MsgButtons::OK, MsgIcon::Critical, "Error");
+        MsgBox(WithWriteRefusal("Could not save the diver's information."), MsgButtons::OK, MsgIcon::Critical,
+               "Error");
     try {
         ShowCurrentLTD();
     } catch (const db::DbError& e) {

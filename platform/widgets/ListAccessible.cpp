@@ -68,12 +68,54 @@ private:
     int index_;
 };
 
+// Tells a reader the drop-down's current entry once the drop-down has taken the keys,
+// as a native drop-down says its entry as it opens: Qt tells an entry only when it
+// becomes current, which it did before the drop-down was shown, and tells the
+// drop-down itself last.
+class DropDownTeller : public QObject {
+public:
+    // Watches the drop-down once, however often its list's interface is made.
+    static void Watch(QAbstractItemView& view)
+    {
+        static const char* const kWatched = "kvlDropDownTold";
+        if (view.property(kWatched).toBool())
+            return;
+        view.setProperty(kWatched, true);
+        view.installEventFilter(new DropDownTeller(&view));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(this, [this] { TellCurrent(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit DropDownTeller(QAbstractItemView* view) : QObject(view) {}
+
+    void TellCurrent() const
+    {
+        auto* view = static_cast<QAbstractItemView*>(parent());
+        const QModelIndex current = view->currentIndex();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+        QAccessibleTableInterface* table = face ? face->tableInterface() : nullptr;
+        QAccessibleInterface* entry = table && current.isValid() ? table->cellAt(current.row(), current.column()) : nullptr;
+        if (!view->hasFocus() || !entry)
+            return;
+        QAccessibleEvent told(view, QAccessible::Focus);
+        told.setChild(face->indexOfChild(entry));
+        QAccessible::updateAccessibility(&told);
+    }
+};
+
 // A list read by its caption, its entry offered as a text that cannot be edited.
 class NamedListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedListAccessible(QComboBox* list)
         : QAccessibleWidget(list, QAccessible::ComboBox), told_(list->currentText())
     {
+        DropDownTeller::Watch(*list->view());
         const auto tell = [list] { TellEntryChange(*list); };
         changes_[0] = QObject::connect(list, &QComboBox::currentTextChanged, list, tell);
         // A list with a text box shows what its box holds, changed by code with the
@@ -116,17 +158,24 @@ public:
         QAccessible::updateAccessibility(&event);
     }
 
-    // A closed list's entries follow the widgets inside it (a text box).
-    int childCount() const override { return QAccessibleWidget::childCount() + Entries(); }
+    // A closed list's entries follow the widgets inside it (a text box), and the drop-down
+    // list comes last. The drop-down is a window of its own, so it is no child widget; yet
+    // its entries name the list as their parent, and a reader takes an entry whose parent
+    // does not count it among its children as gone, and says nothing as the list opens.
+    int childCount() const override { return QAccessibleWidget::childCount() + Entries() + 1; }
     QAccessibleInterface* child(int index) const override
     {
         const int widgets = QAccessibleWidget::childCount();
         if (index < widgets)
             return QAccessibleWidget::child(index);
+        if (index == widgets + Entries())
+            return QAccessible::queryAccessibleInterface(List()->view());
         return EntryAt(index - widgets);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
+        if (child && child->object() && child->object() == List()->view())
+            return QAccessibleWidget::childCount() + Entries();
         const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
         for (size_t at = 0; at < entries_.size(); ++at)
             if (entries_[at] == id)

@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -133,13 +135,27 @@ QString UnwritableLogText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
+namespace {
+
+// Why no write to log can succeed now, or empty. The journal goes beside the file the
+// log's links lead to.
+QString UnwritableReason(db::Database& log)
+{
+    const QString file = QFileInfo(log.Path()).canonicalFilePath();
+    for (const QString& path : {file, QFileInfo(file).absolutePath()}) {
+        if (faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+            return QString::fromLocal8Bit(strerror(errno));
+    }
+    if (sqlite3_db_readonly(log.Handle(), "main") == 1)
+        return QStringLiteral("it is open for reading only");
+    return {};
+}
+
+} // namespace
+
 bool LogCannotBeWritten(db::Database& log)
 {
-    if (sqlite3_db_readonly(log.Handle(), "main") == 1)
-        return true;
-    // The journal goes beside the file the log's links lead to.
-    const QString folder = QFileInfo(QFileInfo(log.Path()).canonicalFilePath()).absolutePath();
-    return faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0;
+    return !UnwritableReason(log).isEmpty();
 }
 
 void GuardLogWrites(db::Database& log)
@@ -223,10 +239,22 @@ bool SkipUnaskedWrite()
 QString WithWriteRefusal(const QString& message)
 {
     const QString refusal = OpenLogRefusal();
-    if (refusal.isEmpty())
-        return message;
-    gv.WriteRefusalSaid = true;
-    return message + '\n' + refusal;
+    if (!refusal.isEmpty()) {
+        gv.WriteRefusalSaid = true;
+        return message + '\n' + refusal;
+    }
+    const QString cause = UnwritableCause();
+    return cause.isEmpty() ? message : message + '\n' + cause;
+}
+
+QString UnwritableCause()
+{
+    if (!gv.DB || !gv.DB->IsOpen())
+        return {};
+    const QString reason = UnwritableReason(*gv.DB);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(gv.DB->Path()), reason);
 }
 
 QString ReplacedLogText(const QString& path, LogUse use)

@@ -65,9 +65,14 @@ QString ReplacedLogText(const QString& path, LogUse use);
 // has said it, nothing more is said.
 bool SkipUnaskedWrite();
 
-// "<message>\n<the open log's refusal>" when the open log refuses writes, else message:
-// a write road's own message with the cause beneath it.
+// "<message>\n<the open log's refusal>" when the open log refuses writes, or
+// "<message>\n<UnwritableCause>" when it cannot be written now, else message: a write
+// road's own message with the cause beneath it.
 QString WithWriteRefusal(const QString& message);
+
+// "\"<path>\" cannot be written: <reason>." when the open log cannot be written now (its
+// file or folder turned read-only after the open), else empty.
+QString UnwritableCause();
 
 // The diver's sentence for a write to the log at logPath that failed: the guard's
 // refusal, DamagedLogText where the file is damaged, ReplacedLogText where another file

@@ -7,6 +7,7 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/FormCode.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
@@ -133,6 +134,37 @@ TEST_F(UnwritableLogTest, OneSentenceAtTheOpenThenEveryFormIsReadAndTheProgramEn
             QFile::remove(log + ".lock");
         }
     }
+}
+
+// A folder that turns read-only after the log was opened and written: the diver's form's
+// save says why beneath its own message and the diver goes on; the exit ends the program.
+TEST_F(UnwritableLogTest, ALogThatTurnsUnwritableLetsTheDiverGoOn)
+{
+    const QString folder = Home() + "/Logs/Shared";
+    QDir().mkpath(folder);
+    const QString log = folder + "/Trip.dlg";
+    ASSERT_TRUE(QFile::copy(SampleLog(), log));
+    WriteKvlSetting("LastDiveLog", log);
+    OpenHomeToEveryone();
+    {
+        AsOrdinaryUser diver;
+        ASSERT_TRUE(StartUp());
+        MainFrm().SmartBar->Items("Dive").SetSelected(true);   // the diver's form is saved
+        MainFrm().SmartBar->Items("Personal").SetSelected(true);
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, kReadable | kEnterable));
+    {
+        AsOrdinaryUser diver;
+        dialogs.ExpectMsg("Could not save the diver's information.\n\"" + log
+                          + "\" cannot be written: Permission denied.");
+        MainFrm().SmartBar->Items("Dive").SetSelected(true);
+        EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
+        dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
+        EXPECT_TRUE(MainFrm().mnuExit_Click());
+        dialogs.VerifyAllUsed();
+        EXPECT_TRUE(MainFrm().ProgramEnded());
+    }
+    QFile::setPermissions(folder, kReadable | kEnterable | kWritable);
 }
 
 } // namespace

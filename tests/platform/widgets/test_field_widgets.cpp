@@ -12,6 +12,7 @@
 #include "tests/support/TextQuestions.h"
 #include "tests/support/Wheel.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -569,6 +570,51 @@ TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
     EXPECT_EQ(Text(), "B");
     ASSERT_FALSE(Told().isEmpty());
     EXPECT_EQ(Told().back(), "text B");
+}
+
+// A reader takes a part missing from its parent's children as gone and says nothing of
+// it: the drop-down list, opened, and its current entry are each among their parent's.
+TEST_P(ShownListTest, AnOpenedDropDownIsAmongItsListsChildren)
+{
+    list_->setFocus();
+    QApplication::processEvents();
+    list_->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView& view = *list_->view();
+    ASSERT_TRUE(view.isVisible());
+    QAccessibleInterface* dropDown = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(dropDown, nullptr);
+    QAccessibleInterface* entry = dropDown->child(view.currentIndex().row());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), "A");
+    for (QAccessibleInterface* part : {entry, dropDown}) {
+        QAccessibleInterface* parent = part->parent();
+        ASSERT_NE(parent, nullptr);
+        const int at = parent->indexOfChild(part);
+        ASSERT_GE(at, 0) << qPrintable(parent->text(QAccessible::Name));
+        EXPECT_EQ(parent->child(at), part);
+    }
+    EXPECT_EQ(dropDown->parent(), &Face());
+    list_->hidePopup();
+}
+
+// A drop-down says its entry as it opens, as a native one does: once it has the keys,
+// the reader's focus is on its current entry.
+TEST_P(ShownListTest, AnOpenedDropDownTellsItsEntry)
+{
+    list_->setFocus();
+    QApplication::processEvents();
+    reader_->Forget();
+    list_->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView& view = *list_->view();
+    ASSERT_TRUE(view.hasFocus());
+    QString focused;
+    for (const test::ToldEvent& event : reader_->Told())
+        if (event.type == QAccessible::Focus && event.object == &view)
+            focused = event.role == QAccessible::ListItem || event.role == QAccessible::Cell ? event.name : QString();
+    EXPECT_EQ(focused, "A");
+    list_->hidePopup();
 }
 
 // A list shows its entry or the program's text; only a list whose box can be typed in
