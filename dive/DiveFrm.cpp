@@ -89,6 +89,20 @@ QStringList UnitItems(DiveUnit unit)
     }
 }
 
+// The tanks the record shows in use: a tank counts only with every tank before it.
+std::array<bool, 3> TanksShownOn(const DiveDataRec& d)
+{
+    return {d.TANK1ON, d.TANK1ON && d.TANK2ON, d.TANK1ON && d.TANK2ON && d.TANK3ON};
+}
+
+// A stored pressure; none when the log holds none.
+std::optional<double> StoredPressure(const db::Value& stored)
+{
+    if (stored.IsNull() || (stored.IsText() && stored.ToString().trimmed().isEmpty()))
+        return std::nullopt;
+    return stored.ToDouble();
+}
+
 // Whether the unit list follows the cylinder unit, else the pressure unit.
 bool IsCylinderUnit(DiveUnit unit)
 {
@@ -600,10 +614,14 @@ void DiveFrm::ShowFields()
         ShowText(Text3(c.end), [&] { return PressureText(d.*c.endField); });
     }
     ShowText(Text3(DiveText::PressureUsed), [&] {
-        const double used = PressureUsed({{{d.SPSI.ToDouble(), d.EPSI.ToDouble()},
-                                           {d.SPSI2.ToDouble(), d.EPSI2.ToDouble()},
-                                           {d.SPSI3.ToDouble(), d.EPSI3.ToDouble()}}});
-        return SingleToText(PressureToDisplay(used));
+        const std::array<bool, 3> on = TanksShownOn(d);
+        std::array<TankPressures, 3> tanks;
+        for (Tank t : kTanks) {
+            const TankControls& c = TankOf(t);
+            tanks[Slot(t)] = {StoredPressure(d.*c.startField), StoredPressure(d.*c.endField), true, on[Slot(t)]};
+        }
+        const std::optional<double> used = PressureUsed(tanks);
+        return PressureUsedText(used ? std::optional<double>(PressureToDisplay(*used)) : std::nullopt);
     });
     for (size_t i = Slot(DiveUnit::CylinderSize1); i <= Slot(DiveUnit::SacRate); ++i) {
         const auto unit = static_cast<DiveUnit>(i);
@@ -687,9 +705,7 @@ void DiveFrm::ShowDepths()
 
 void DiveFrm::ShowTanks()
 {
-    const DiveDataRec& d = gv.CurrentDive;
-    // A tank counts only with every tank before it, as the boxes show it.
-    const std::array<bool, 3> on{d.TANK1ON, d.TANK1ON && d.TANK2ON, d.TANK1ON && d.TANK2ON && d.TANK3ON};
+    const std::array<bool, 3> on = TanksShownOn(gv.CurrentDive);
     for (Tank t : kTanks) {
         TankCheck(t, OnOff::On).SetValue(on[Slot(t)] ? 1 : 0);
         TankCheck(t, OnOff::Off).SetValue(on[Slot(t)] ? 0 : 1);
@@ -737,11 +753,7 @@ void DiveFrm::EnDis_ableTankInfo()
             TankCheck(t, OnOff::Off).SetValue(1);
         }
     }
-    std::array<TankPressures, 3> tanks;
-    for (Tank t : kTanks)
-        tanks[Slot(t)] = {TextNumber(Text3(TankOf(t).start).text()), TextNumber(Text3(TankOf(t).end).text()),
-                          on[Slot(t)]};
-    Text3(DiveText::PressureUsed).setText(SingleToText(static_cast<float>(PressureUsed(tanks))));
+    ShowPressureUsedOfBoxes(on, true);
     EnableTanks(on);
 }
 

@@ -175,6 +175,7 @@ private:
     bool Keeps(DiveMasked index, const QString& text) const;
     void CommitCylinderOrAirConsumption(DiveText index);
     void ShowPressureUsed();
+    void ShowPressureUsedOfBoxes(const std::array<bool, 3>& inUse, bool onlyInUse);
     // The box was changed: its lost-focus handling runs when it is left, or at the next
     // command if it never had the focus (a drop).
     void ExpectCommit(const QWidget& box, std::function<void()> commit);

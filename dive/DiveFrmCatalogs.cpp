@@ -172,8 +172,10 @@ void DiveFrm::LoadSettings(qint64 id)
 {
     PropertyGrid& grid = Properties();
     grid.RemoveAll();
-    const auto failed = [] {
-        MsgBox(QStringLiteral("Error loading settings."), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+    // The message names the dive and the cause beneath it.
+    const auto failed = [](const QString& cause) {
+        MsgBox(QStringLiteral("Error loading settings.\nDive #%1 %2").arg(gv.CurrentDive.LIFETIMEDIVENO.ToString(), cause),
+               MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
     };
     try {
         gv.rsDiveDCSettings = gv.DB->OpenRecordset(
@@ -181,7 +183,7 @@ void DiveFrm::LoadSettings(qint64 id)
         const db::Recordset& rs = *gv.rsDiveDCSettings;
         if (rs.EOF()) {
             grid.hide();
-            failed();
+            failed(QStringLiteral("has no settings row; it is shown without its settings."));
             return;
         }
         grid.show();
@@ -210,8 +212,8 @@ void DiveFrm::LoadSettings(qint64 id)
                               DCSettingsText(QStringLiteral("HOUR"), EffectiveHour(rs.Field(QStringLiteral("HOUR"))), units));
         }
         ApplySettingsUnits(rs.Field(QStringLiteral("UNITS")), rs.Field(QStringLiteral("HOUR")));
-    } catch (const std::exception&) {
-        failed();
+    } catch (const std::exception& e) {
+        failed(QStringLiteral("could not be read: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -158,10 +158,25 @@ bool DiveFrm::Keeps(DiveMasked index, const QString& text) const
 
 void DiveFrm::ShowPressureUsed()
 {
-    std::array<TankPressures, 3> tanks;
+    std::array<bool, 3> inUse{};
     for (Tank t : kTanks)
-        tanks[Slot(t)] = {TextNumber(Text3(TankOf(t).start).text()), TextNumber(Text3(TankOf(t).end).text())};
-    Text3(DiveText::PressureUsed).setText(SingleToText(static_cast<float>(PressureUsed(tanks))));
+        inUse[Slot(t)] = TankCheck(t, OnOff::On).Value() == 1;
+    ShowPressureUsedOfBoxes(inUse, false);
+}
+
+// Pressure Used from the pressure boxes, every tank counted or only those in use.
+void DiveFrm::ShowPressureUsedOfBoxes(const std::array<bool, 3>& inUse, bool onlyInUse)
+{
+    const auto shown = [this](DiveText box) -> std::optional<double> {
+        const QString text = Text3(box).text();
+        return text.trimmed().isEmpty() ? std::nullopt : std::optional<double>(TextNumber(text));
+    };
+    std::array<TankPressures, 3> tanks;
+    for (Tank t : kTanks) {
+        const bool on = inUse[Slot(t)];
+        tanks[Slot(t)] = {shown(TankOf(t).start), shown(TankOf(t).end), on || !onlyInUse, on};
+    }
+    Text3(DiveText::PressureUsed).setText(PressureUsedText(PressureUsed(tanks)));
 }
 
 void DiveFrm::Masked1_LostFocus(DiveMasked index)

@@ -167,7 +167,8 @@ void NavigateDives(MDI_MainFrm& frm, const QString& key)
 
 void DeleteDive(MDI_MainFrm& frm)
 {
-    if (gv.CurrentDiveID == -1 || gv.CurrentDive.LIFETIMEDIVENO.ToLong() == -1)
+    // "No dive" is told by the id: a dive shown may carry any lifetime number, -1 too.
+    if (gv.CurrentDiveID == -1 || !gv.rsDiveData || gv.rsDiveData->RecordCount() == 0)
         return;
     if (MsgBox(QStringLiteral("Are you sure to want to delete dive #") + gv.CurrentDive.LIFETIMEDIVENO.ToString() +
                    QStringLiteral("?"),

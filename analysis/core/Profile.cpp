@@ -233,10 +233,21 @@ CursorPoint PointAtTime(const std::vector<qint32>& times, const std::vector<floa
     return point;
 }
 
-QString ElapsedTimeText(qint32 seconds)
+QString ElapsedTimeText(qint64 seconds)
 {
-    const auto two = [](qint32 v) { return Format(v, QStringLiteral("00")); };
-    return two(seconds / 3600) + ':' + two(seconds % 3600 / 60) + ':' + two(seconds % 60);
+    const quint64 magnitude = seconds < 0 ? 0 - quint64(seconds) : quint64(seconds);
+    const auto two = [](quint64 v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); };
+    return (seconds < 0 ? QStringLiteral("-") : QString()) + two(magnitude / 3600) + ':' + two(magnitude % 3600 / 60) +
+           ':' + two(magnitude % 60);
+}
+
+QString ElapsedSecondsText(double seconds)
+{
+    constexpr double TwoTo63 = 9223372036854775808.0;
+    const double whole = std::floor(seconds);
+    if (!(whole >= -TwoTo63 && whole < TwoTo63))
+        return QString();
+    return ElapsedTimeText(static_cast<qint64>(whole));
 }
 
 QString SampleDepthText(const ProfileSample& sample, bool feet)

@@ -125,7 +125,11 @@ struct CursorPoint {
 CursorPoint PointAtTime(const std::vector<qint32>& times, const std::vector<float>& depths, int count, double x);
 
 // The texts of the sample grid's cells.
-QString ElapsedTimeText(qint32 seconds);                                     // "hh:mm:ss"
+// "hh:mm:ss", hours beyond 24 as they come, a time below zero with its sign in front.
+QString ElapsedTimeText(qint64 seconds);
+// The same for a stored number of seconds taken to whole seconds toward minus infinity;
+// "" for one no whole number holds (NaN, an infinity, beyond 64 bits).
+QString ElapsedSecondsText(double seconds);
 QString SampleDepthText(const ProfileSample& sample, bool feet);            // "45 FT", "10.1 M", "--- FT"
 QString SampleTempText(const db::Value& temp, bool fahrenheit);             // "72 F", "22.2 C"
 QString SamplePO2Text(const db::Value& po2);                                 // "1.28"

@@ -124,12 +124,21 @@ QString PositiveText(const db::Value& value)
     return !value.IsNull() && value.ToDouble() > 0 ? value.ToString() : QString();
 }
 
-double PressureUsed(const std::array<TankPressures, 3>& tanks)
+QString PressureUsedText(const std::optional<double>& used)
+{
+    return used ? SingleToText(CSng(*used)) : QString();
+}
+
+std::optional<double> PressureUsed(const std::array<TankPressures, 3>& tanks)
 {
     double used = 0;
-    for (const TankPressures& tank : tanks)
-        if (tank.counted)
-            used += tank.start - tank.end;
+    for (const TankPressures& tank : tanks) {
+        if (!tank.counted)
+            continue;
+        if (tank.inUse && (!tank.start || !tank.end))
+            return std::nullopt;
+        used += tank.start.value_or(0) - tank.end.value_or(0);
+    }
     return used;
 }
 

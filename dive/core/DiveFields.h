@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace kvl {
 
@@ -60,13 +61,19 @@ QString TidText(qint32 tid);
 // A stored number as text when it is above 0, else "".
 QString PositiveText(const db::Value& value);
 
-// One tank's pressures as the caller reads them, and whether the tank counts.
+// One tank's pressures as the caller reads them (nullopt: none given), whether the
+// tank counts and whether it is in use.
 struct TankPressures {
-    double start = 0;
-    double end = 0;
+    std::optional<double> start = 0;
+    std::optional<double> end = 0;
     bool counted = true;
+    bool inUse = true;
 };
-// The pressure a dive used: each counted tank's start less its end, summed.
-double PressureUsed(const std::array<TankPressures, 3>& tanks);
+// The pressure a dive used: each counted tank's start less its end, summed; a pressure
+// missing from a tank not in use counts as 0. nullopt when a counted tank in use lacks
+// its start or end pressure: what it used is not known.
+std::optional<double> PressureUsed(const std::array<TankPressures, 3>& tanks);
+// A Pressure Used as the record shows it; "" when it is not known.
+QString PressureUsedText(const std::optional<double>& used);
 
 } // namespace kvl

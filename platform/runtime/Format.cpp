@@ -109,12 +109,16 @@ QString Format(double value, QAnyStringView picture, QChar decimalSeparator)
 
 QString Str(double value)
 {
+    if (!std::isfinite(value))
+        return QString();
     const QString text = value == 0 ? QStringLiteral("0") : QString::number(value, 'G', 15);
     return value < 0 ? text : QLatin1Char(' ') + text;
 }
 
 QString Str(float value)
 {
+    if (!std::isfinite(value))
+        return QString();
     const QString text = SingleToText(value);
     return value < 0 ? text : QLatin1Char(' ') + text;
 }

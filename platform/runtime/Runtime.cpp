@@ -152,6 +152,8 @@ qint64 IntMod(double dividend, double divisor)
 
 QString SingleToText(float value)
 {
+    if (!std::isfinite(value))
+        return QString();   // no number: never "INF" or "NAN"
     if (value == 0)
         return QStringLiteral("0"); // also for -0
     return QString::number(double(value), 'G', 7);

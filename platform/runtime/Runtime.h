@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <type_traits>
 
 namespace kvl {
@@ -30,9 +31,12 @@ qint64 IntMod(double dividend, double divisor);
 
 // Narrowing to single precision.
 inline float CSng(double value) { return static_cast<float>(value); }
+// Whether CSng keeps the number finite (a double beyond a single's range does not).
+inline bool IsSingle(double value) { return !std::isfinite(value) || std::isfinite(CSng(value)); }
 
 // A single as text: at most 7 significant digits, no trailing zeros and no trailing
-// ".", exponent form ("1.234568E+07", "1E-05") outside that range.
+// ".", exponent form ("1.234568E+07", "1E-05") outside that range. NaN and infinities
+// (a number too large for a single among them) give "".
 QString SingleToText(float value);
 
 // A number by a picture of digit places: "0" a digit always shown, "#" a digit shown
@@ -48,7 +52,7 @@ QString Format(double value, QAnyStringView picture, QChar decimalSeparator = QL
 
 // The text the printer writes for a number handed to it as a number: one blank in
 // the sign's place for zero or more, else the minus sign, then the number in its
-// shortest form (at most 15 significant digits, 7 for a single).
+// shortest form (at most 15 significant digits, 7 for a single). NaN and infinities give "".
 QString Str(double value);
 QString Str(float value);
 template <typename T>

@@ -161,7 +161,7 @@ void DetailsReport::PrintTableHead()
 
 QString DetailsTimeText(double seconds)
 {
-    return profile::ElapsedTimeText(qint32(std::floor(seconds)));
+    return profile::ElapsedSecondsText(seconds);
 }
 
 QString DetailsDepthText(const db::Value& feet)

@@ -25,16 +25,14 @@ QString DL7Pictured(double value, const char* picture)
     return Format(value, QLatin1StringView(picture));
 }
 
-QString StartDate()
+// The dive's start "yyyymmddhhmm"; "" when its stored date or time is none.
+QString StartStamp()
 {
     const QString& d = gv.CurrentDive.DIVEDATE;
-    return d.left(4) + d.mid(5, 2) + d.right(2);
-}
-
-QString StartTime()
-{
     const QString& t = gv.CurrentDive.DIVETIME;
-    return t.left(2) + t.right(2);
+    if (!IsDBDate(d) || !IsClockText(t))
+        return {};
+    return d.left(4) + d.mid(5, 2) + d.right(2) + t.left(2) + t.right(2);
 }
 
 QString UnitTags()
@@ -117,7 +115,7 @@ QString SampleLine(const DL7Sample& s, const QString& gas, qint64 temp)
 
 QString DL7FileName()
 {
-    return "VORN_" + DL7Text(gv.CurrentDive.MODELSERNO) + "_" + StartDate() + StartTime() + "_"
+    return "VORN_" + DL7Text(gv.CurrentDive.MODELSERNO) + "_" + StartStamp() + "_"
            + DL7Text(gv.CurrentDive.DIVENO) + ".ZXU";
 }
 
@@ -162,25 +160,23 @@ std::optional<qint64> DL7Reading(const db::Value& temp)
 
 QString DL7EndStamp(const QString& date, const QString& time, const db::Value& minutes)
 {
-    const QString end = AddMinutesToTime(time, minutes);
+    const QString end = AddMinutesToTime(time, minutes);   // "" for minutes beyond counting
+    const QDate start = QDate::fromString(date, "yyyyMMdd");
+    if (end.isEmpty() || !start.isValid())
+        return {};
     const qint64 startMinutes = Val(time.left(2)) * 60 + Val(time.right(2));
     const qint64 days = (startMinutes + RoundHalfEven(minutes.ToDouble())) / (24 * 60);
-    QString endDate = date;
-    const QDate start = QDate::fromString(date, "yyyyMMdd");
-    if (days > 0 && start.isValid())
-        endDate = start.addDays(days).toString("yyyyMMdd");
-    return endDate + end.left(2) + end.right(2);
+    return start.addDays(days).toString("yyyyMMdd") + end.left(2) + end.right(2);
 }
 
 ExportOutcome ExportDL7File(const QString& path, int seqNo)
 {
     return WriteExportFile(path, [&](ExportFile& file, ExportOutcome&) {
         const DiveDataRec& dive = gv.CurrentDive;
-        const QString d = StartDate();
-        const QString t = StartTime();
+        const QString start = StartStamp();
         const QString n = QString::number(seqNo);
         const QString diveNo = DL7Text(dive.DIVENO);
-        file.Line("FSH|^~<>{}|822N^^|ZXU|" + d + t + "00|");
+        file.Line("FSH|^~<>{}|822N^^|ZXU|" + start + (start.isEmpty() ? "|" : "00|"));
         file.Line("ZRH|^~<>{}|RUV100|" + DL7Text(dive.MODELSERNO) + UnitTags() + "|");
         file.Line("ZAR{}");
         const std::vector<DL7Sample> samples = ReadSamples();
@@ -189,7 +185,7 @@ ExportOutcome ExportDL7File(const QString& path, int seqNo)
                                      : gv.UnitTemp == 1 ? DL7Text(diveTemp)
                                                         : DL7Pictured(FToC(diveTemp), "###.0");
         file.Line("ZDH|" + n + "|" + diveNo + (dive.DATATYPE != 0 ? "|I" : "|M") + SamplingTag(dive.SNAPSHOT) + "|"
-                  + d + t + "|" + diveTempText + "|");
+                  + start + "|" + diveTempText + "|");
         file.Line("ZDP{");
         qint64 previous = RoundHalfEven(diveTemp.ToDouble());
         for (size_t i = 0; i < samples.size(); ++i) {
@@ -205,7 +201,7 @@ ExportOutcome ExportDL7File(const QString& path, int seqNo)
                                                                            : db::Value(dive.DIVETIME);
         const db::Value minutes = gv.rsDiveData && !gv.rsDiveData->EOF() ? gv.rsDiveData->Field("BTIME") : dive.BTIME;
         file.Line("ZDT|" + n + "|" + diveNo + "|" + DepthText(dive.MDEPTH) + "|"
-                  + DL7EndStamp(d, startTime.ToString(), minutes) + "|");
+                  + DL7EndStamp(start.left(8), startTime.ToString(), minutes) + "|");
     });
 }
 

@@ -24,7 +24,8 @@ QString DL7GasText(bool firstRow, bool switched, qint64 tankNo);
 // The whole temperature of a row's TEMP; no reading (Null, 0 or below) gives nullopt.
 std::optional<qint64> DL7Reading(const db::Value& temp);
 // The end date and time "yyyymmddhhmm" of a dive starting at date (yyyymmdd) and
-// time ("hh:mm") that lasts minutes; past midnight the date is the next day's.
+// time ("hh:mm") that lasts minutes; past midnight the date is the next day's. ""
+// when the date or time is none, or the minutes no elapsed time (AddMinutesToTime).
 QString DL7EndStamp(const QString& date, const QString& time, const db::Value& minutes);
 
 // Writes the current dive's DL7 file with sequence number seqNo.

@@ -129,7 +129,7 @@ void DiveDetailsBlocks::WriteSamples(ExportFile& file, qint64 diveId, AscentScal
         const db::Value vari = rows.Column(VariColumn);
         const db::Value temp = rows.Column(TempColumn);
         const db::Value alarm = rows.Column(AlarmColumn);
-        file.Cells({ElapsedText(rows.Column(TimeColumn).ToLong()),
+        file.Cells({ElapsedText(rows.Column(TimeColumn)),
                     depths_.Get(depth, [&] { return SampleDepthText(depth, feet); }),
                     rates.Get(vari, depth, [&] { return AscentRateText(vari, depthUnit, depth, scale); }),
                     temps_.Get(temp, [&] { return SampleTempText(temp, fahrenheit); }),

@@ -1,5 +1,6 @@
 #include "reports/core/ExportFile.h"
 
+#include "analysis/core/Profile.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/folders/VerifiedFile.h"
 #include "platform/runtime/Runtime.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace kvl {
 
@@ -293,23 +293,11 @@ QString Pictured(double value, const char* picture)
     return Format(value, QLatin1StringView(picture), Runtime::DecimalSeparator());
 }
 
-QString ElapsedText(qint64 seconds)
+QString ElapsedText(const db::Value& seconds)
 {
-    // Each part at least two digits; a longer or negative part as it is.
-    char text[64];
-    char* end = text;
-    const auto part = [&](qint64 n) {
-        if (n >= 0 && n < 10)
-            *end++ = '0';
-        end = std::to_chars(end, text + sizeof text, n).ptr;
-    };
-    const qint64 minutes = seconds / 60;
-    part(minutes / 60);
-    *end++ = ':';
-    part(minutes % 60);
-    *end++ = ':';
-    part(seconds % 60);
-    return QString::fromLatin1(text, end - text);
+    if (seconds.IsNull())
+        return {};
+    return seconds.IsInteger() ? profile::ElapsedTimeText(seconds.ToLong()) : profile::ElapsedSecondsText(seconds.ToDouble());
 }
 
 QString SampleDepthText(const db::Value& feet, bool feetUnits)

@@ -177,8 +177,9 @@ QString DelimitedLine(const QStringList& cells, const QString& delimiter);
 QString PlainText(const db::Value& value);
 // A number by a picture, with the regional decimal separator.
 QString Pictured(double value, const char* picture);
-// Seconds as h:mm:ss, each part at least two digits.
-QString ElapsedText(qint64 seconds);
+// A stored sample time in seconds as profile::ElapsedTimeText shows it; "" for none
+// (Null) or one no whole number of seconds holds.
+QString ElapsedText(const db::Value& seconds);
 // A sample depth: "###0 FT" as stored, or "####.0 M"; Null gives "".
 QString SampleDepthText(const db::Value& feet, bool feetUnits);
 // A sample temperature: as stored, or degrees C "###.0"; Null gives "".

@@ -68,7 +68,7 @@ ExportOutcome ExportProfileFile(const QString& path, const QString& delimiter)
                 continue;
             const auto f = [&](const char* name) { return rs->Field(name); };
             const db::Value depth = f("DEPTH");
-            QStringList cells{ElapsedText(f("BTIME").ToLong()), SampleDepthText(depth, feet)};
+            QStringList cells{ElapsedText(f("BTIME")), SampleDepthText(depth, feet)};
             if (dive.GAUGEDIVE)
                 cells << NotAvailable << NotAvailable;
             else

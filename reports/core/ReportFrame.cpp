@@ -135,7 +135,7 @@ QString PrintedValue(const db::Value& value)
     if (value.IsInteger())
         return Str(value.ToLong());
     if (value.IsReal())
-        return Str(CSng(value.ToDouble()));
+        return IsSingle(value.ToDouble()) ? Str(CSng(value.ToDouble())) : Str(value.ToDouble());
     return value.ToString();
 }
 
@@ -145,6 +145,8 @@ QString NumberJoined(const db::Value& value)
         return QString();
     if (value.IsInteger())
         return QString::number(value.ToLong());
+    if (!IsSingle(value.ToDouble()))
+        return Str(value.ToDouble()).trimmed().replace(QLatin1Char('.'), Runtime::DecimalSeparator());
     return SingleJoined(CSng(value.ToDouble()));
 }
 

@@ -204,8 +204,8 @@ QString DCSettingsText(const QString& field, const db::Value& value, const db::V
         return OnWhen(v, 1);
     if (field == "NAVBACKLIGHT")
         return Is(v, 0) ? "Constant" : "Time Out";
-    if (field == "BACKLIGHT")
-        return NumberText(v ? std::optional<double>(*v * 5) : std::nullopt) + " secs";
+    if (field == "BACKLIGHT")   // a code below zero is no duration
+        return v && *v >= 0 ? NumberText(*v * 5) + " secs" : QString();
     if (field == "DIVESAMPLE")
         return SampleRateText(value, modelId);
     if (field == "MAXDEPTH") {

@@ -3,6 +3,8 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/runtime/Runtime.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace kvl {
@@ -144,8 +146,21 @@ double ParseDecimal(QString& text)
     return Val(text);
 }
 
+bool IsDBDate(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}/(\\d{2})/(\\d{2})$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        return false;
+    const int month = m.captured(1).toInt();
+    const int day = m.captured(2).toInt();
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 QString FormatDBDate(const QString& dbDate)
 {
+    if (!IsDBDate(dbDate))
+        return dbDate;   // shown as stored, not reshaped into a date it is not
     const QString year = dbDate.left(4);
     const QString month = dbDate.mid(5, 2);
     const QString day = dbDate.right(2);
@@ -177,10 +192,21 @@ QString TimeTo24Hour(const QString& time, const QString& amPm)
     return clock.hours < 12 ? ClockToText(clock.hours + 12, clock) : time;
 }
 
+bool IsClockText(const QString& text)
+{
+    static const QRegularExpression clock(QStringLiteral("^\\d{2}:\\d{2}(:\\d{2})?$"));
+    return clock.match(text).hasMatch();
+}
+
 QString AddMinutesToTime(const QString& time, const db::Value& minutes)
 {
+    const double added = Number(minutes);
+    // No time out from a time in that is no clock time, or from minutes that are no
+    // elapsed time (below zero, or beyond what whole minutes can count).
+    if (!IsClockText(time) || !(added >= 0 && added < 1e15))
+        return QString();
     const double hours = Val(time.mid(0, 2));
-    const double total = Val(time.mid(3, 2)) + Number(minutes);
+    const double total = Val(time.mid(3, 2)) + added;
     double newHours = hours + IntDiv(total, 60);
     if (newHours > 23)
         newHours = IntMod(newHours, 24);

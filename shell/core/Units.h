@@ -48,10 +48,17 @@ double CylinderFromDisplay(double shown, quint8 unitCylinder);
 
 // Replaces every "," of text by "." and returns the number the text begins with.
 double ParseDecimal(QString& text);
+// Whether a text is a stored date "yyyy/mm/dd" (month 1 to 12, day 1 to 31).
+bool IsDBDate(const QString& text);
+// A stored date in the order UnitDate shows; any other text as it is stored.
 QString FormatDBDate(const QString& dbDate);
 QString FormatTimeByMode(const QString& time, int mode);
 QString TimeTo12Hour(const QString& time);
 QString TimeTo24Hour(const QString& time, const QString& amPm);
+// Whether a text is a time "hh:mm" (or "hh:mm:ss") of digits.
+bool IsClockText(const QString& text);
+// "hh:mm" plus the minutes, on the 24-hour clock; "" when the time is no "hh:mm" or
+// the minutes are below zero or beyond counting.
 QString AddMinutesToTime(const QString& time, const db::Value& minutes);
 // mode 1: 12-hour clock. Shows a "Warning" message for each fault found.
 bool IsValidTimeText(const QString& text, int mode);

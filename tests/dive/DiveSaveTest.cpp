@@ -484,6 +484,17 @@ TEST_F(DiveSaveTest, OnlyTheTimeBoxesTypedIntoAreJudged)
     EXPECT_EQ(Stored(id, "BTIME").ToLong(), -5);
 }
 
+// A tank in use without its start pressure used what is not known: the box is empty,
+// not the end pressure below zero, until a start pressure is typed.
+TEST_F(DiveSaveTest, PressureUsedIsEmptyWithoutAStartPressure)
+{
+    const qint64 id = AddDive(ManualDive({{"SPSI", db::Value()}, {"EPSI", 800}}), 0, 1);
+    Show(id);
+    EXPECT_EQ(form->Text3(DiveText::PressureUsed).text(), "");
+    TypeAndLeave(form->Text3(DiveText::StartPressure1), "3000");
+    EXPECT_EQ(form->Text3(DiveText::PressureUsed).text(), "2200");
+}
+
 TEST_F(DiveSaveTest, LifetimeNumberCannotBeTyped)
 {
     const qint64 id = AddDive(ManualDive({{"LIFETIMEDIVENO", 5}}));

@@ -43,7 +43,7 @@ TEST_F(DiveSettingsTest, GridShowsAgainForADiveWithSettingsAfterOneWithout)
 {
     const qint64 without = AddDive(ManualDive(), 1, 1, false);
     const qint64 with = AddDive(ManualDive({{"LIFETIMEDIVENO", 2}}), 1, 1);
-    dialogs.ExpectMsg("Error loading settings.");
+    dialogs.ExpectMsg("Error loading settings.\nDive #1 has no settings row; it is shown without its settings.");
     Show(without);
     EXPECT_TRUE(form->Properties().isHidden());
     Show(with);

@@ -95,6 +95,23 @@ TEST_F(DeleteDiveTest, DeletingTheOnlyDiveShowsTheDiversForm)
     EXPECT_EQ(ShownDiveItems(), QStringList{});
 }
 
+// A dive shown is asked about and deleted whatever its lifetime number, -1 too; with no
+// dive left, nothing is asked.
+TEST_F(DeleteDiveTest, ADiveNumberedMinusOneIsAskedAboutAndDeleted)
+{
+    AddDives(1);
+    const qint64 id = IdOf(1);
+    gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = -1 where DIVEID = ?", {id});
+    OpenLogOn(static_cast<qint32>(id));
+    Side("Dive");
+    ASSERT_EQ(gv.CurrentDive.LIFETIMEDIVENO.ToLong(), -1);
+    dialogs.ExpectMsg("Are you sure to want to delete dive #-1?", MsgAnswer::Yes);
+    Tool("DeleteDive");
+    EXPECT_EQ(Count("DIVEDATA"), 0);
+    EXPECT_EQ(gv.CurrentDiveID, -1);
+    Tool("DeleteDive");   // no dive: nothing is asked
+}
+
 TEST_F(DeleteDiveTest, DeletingANewDiveLeavesNoLaterQuestion)
 {
     AddDives(3);

@@ -118,9 +118,21 @@ TEST(Texts, OneDecimalTidAndPositive)
 } // namespace
 TEST(PressureUsed, SumsWhatEachCountedTankLost)
 {
-    EXPECT_DOUBLE_EQ(PressureUsed({{{3000, 500}, {2000, 1500}, {1000, 1000}}}), 3000);
-    EXPECT_DOUBLE_EQ(PressureUsed({{{3000, 500}, {2000, 1500, false}, {1000, 0, false}}}), 2500);
-    EXPECT_DOUBLE_EQ(PressureUsed({{{0, 0, false}, {0, 0, false}, {0, 0, false}}}), 0);
+    EXPECT_DOUBLE_EQ(*PressureUsed({{{3000, 500}, {2000, 1500}, {1000, 1000}}}), 3000);
+    EXPECT_DOUBLE_EQ(*PressureUsed({{{3000, 500}, {2000, 1500, false}, {1000, 0, false}}}), 2500);
+    EXPECT_DOUBLE_EQ(*PressureUsed({{{0, 0, false}, {0, 0, false}, {0, 0, false}}}), 0);
+}
+
+// A tank in use without its start or end pressure leaves what was used unknown, not
+// the other pressure taken from nothing.
+TEST(PressureUsed, AMissingPressureOfATankInUseIsNoNumber)
+{
+    const std::optional<double> none;
+    EXPECT_EQ(PressureUsed({{{none, 800}, {0, 0, true, false}, {0, 0, true, false}}}), std::nullopt);
+    EXPECT_EQ(PressureUsed({{{3000, none}, {0, 0, true, false}, {0, 0, true, false}}}), std::nullopt);
+    EXPECT_EQ(PressureUsed({{{3000, 500}, {none, 800, true, false}, {none, none, false, false}}}), 2500 - 800);
+    EXPECT_EQ(PressureUsedText(std::nullopt), "");
+    EXPECT_EQ(PressureUsedText(2500), "2500");
 }
 
 } // namespace kvl

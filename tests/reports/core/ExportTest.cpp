@@ -1,14 +1,19 @@
+#include "reports/core/DiveDetails.h"
 #include "reports/core/ExportDL7.h"
 #include "reports/core/ExportDiveDetails.h"
 #include "reports/core/ExportProfile.h"
 #include "tests/reports/core/ExportFixture.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include "reports/core/ReportFrame.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/SystemServices.h"
+#include "shell/core/Units.h"
 
 #include <QDir>
 #include <QLocale>
+
+#include <limits>
 
 namespace kvl::test {
 namespace {
@@ -252,6 +257,43 @@ TEST_F(ExportTest, CellTexts)
         {"cellWithDelimiter", DelimitedCell("Passed 120 M, Max Depth", ","), "\"Passed 120 M, Max Depth\""},
         {"cellWithQuote", DelimitedCell("a,\"b\"", ","), "\"a,\"\"b\"\"\""},
         {"cellTabFile", DelimitedCell("Passed 120 M, Max Depth", "\t"), "Passed 120 M, Max Depth"},
+    };
+    for (const CellCase& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+// No text shown, printed or exported comes from an overflow, a missing value or a
+// number that is none; sound values keep their forms.
+TEST_F(ExportTest, NoTextComesFromAnOverflowAMissingValueOrANonFiniteNumber)
+{
+    gv.UnitDate = 1;
+    const double huge = 1e308;
+    const CellCase cases[] = {
+        {"sample time 2^31 s", ElapsedText(2147483648LL), "596523:14:08"},
+        {"sample time -1 s", ElapsedText(-1), "-00:00:01"},
+        {"sample time Null", ElapsedText(db::Value()), ""},
+        {"sample time 1e308", ElapsedText(huge), ""},
+        {"details time 2^31 s", DetailsTimeText(2147483648.0), "596523:14:08"},
+        {"details time 1e308", DetailsTimeText(huge), ""},
+        {"details time 65.5 s", DetailsTimeText(65.5), "00:01:05"},
+        {"DL7 end of 1e308 minutes", DL7EndStamp("20240101", "10:00", huge), ""},
+        {"DL7 end without a date", DL7EndStamp("", "10:00", 40), ""},
+        {"DL7 end past midnight", DL7EndStamp("20240101", "23:30", 60), "202401020030"},
+        {"time out of -5 minutes", AddMinutesToTime("10:00", -5), ""},
+        {"time out of 1e308 minutes", AddMinutesToTime("10:00", huge), ""},
+        {"time out of no time", AddMinutesToTime("abc", 5), ""},
+        {"time out", AddMinutesToTime("23:50", 20), "00:10"},
+        {"date out of shape", FormatDBDate("2024-13-45"), "2024-13-45"},
+        {"date of no month", FormatDBDate("2024/13/45"), "2024/13/45"},
+        {"date of -2^63", FormatDBDate("-9223372036854775808"), "-9223372036854775808"},
+        {"date", FormatDBDate("2009/05/21"), "05/21/2009"},
+        {"back light of code -1", DCSettingsText("BACKLIGHT", -1, 0), ""},
+        {"back light", DCSettingsText("BACKLIGHT", 1, 0), "5 secs"},
+        {"printed 1e308", PrintedValue(huge), " 1E+308"},
+        {"printed 12.5", PrintedValue(12.5), " 12.5"},
+        {"joined 1e308", NumberJoined(huge), "1E+308"},
+        {"an infinity", Str(std::numeric_limits<double>::infinity()), ""},
+        {"a single overflowing", SingleToText(CSng(huge)), ""},
     };
     for (const CellCase& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.name;
