@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -753,8 +754,13 @@ void CommFrm::SaveData()
     device::ArchiveContent content{gv.ModelName, gv.SelectedModelID, M.UnitSerialNo, Link->Link.RxBuffer, DiveList};
     const QString error =
         device::SaveArchive(DownloadFilePath, DataTemplatePath, content, {DownloadFileDB, rsDownloadIndex});
-    if (!error.isEmpty())
-        MsgBox(error, MsgButtons::OK, MsgIcon::Critical, "Error");
+    if (error.isEmpty())
+        return;
+    const QString stored = storeFailure_.isEmpty() ? "The dives were stored in the log"
+                                                   : "The dives that could be stored are in the log";
+    MsgBox(error + "\n" + stored + "; their archive copy \"" + QDir::toNativeSeparators(DownloadFilePath)
+               + "\" was not saved.",
+           MsgButtons::OK, MsgIcon::Critical, "Error");
 }
 
 void CommFrm::SaveData1()

@@ -156,8 +156,10 @@ QString SaveArchive(const QString& path, const QString& templatePath, const Arch
             error = "Could not open dive data file.";
         }
     }
-    if (error.isEmpty() && ScrambleFile(work, path, ScrambleKey) == 0)
+    if (error.isEmpty() && ScrambleFile(work, path, ScrambleKey) == 0) {
         qCWarning(lcArchive) << "scrambling the archive failed:" << path;
+        error = "Error saving dive data.";
+    }
     if (error.isEmpty())
         RemoveWorkFiles(QFileInfo(path).absolutePath());
     return error;

@@ -30,7 +30,7 @@ void DivesListingModel::Reload()
 {
     beginResetModel();
     read_.clear();
-    modelNames_.clear();
+    modelNames_ = {};
     dives_.reset();
     if (gv.DB)
         dives_ = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
@@ -54,29 +54,13 @@ void DivesListingModel::ReadBlock(int first) const
             const bool ok = RunLogged(kvlDb(), "reading a row of the dives listing", [&] {
                 dives_->SetAbsolutePosition(row);
                 read->diveId = dives_->Field("DIVEID").ToLong();
-                read->texts = DivesListingRow(*dives_, ModelName(dives_->Field("MODELID")));
+                read->texts = DivesListingRow(*dives_, modelNames_.Name(dives_->Field("MODELID")));
             });
             if (!ok)
                 *read = Row{};   // a row gone from the log shows empty and picks nothing
             read_.insert(row, read.release());
         }
     });
-}
-
-QString DivesListingModel::ModelName(const db::Value& modelId) const
-{
-    const QString key = modelId.ToString();
-    auto known = modelNames_.constFind(key);
-    if (known != modelNames_.constEnd())
-        return *known;
-    QString name;
-    try {
-        name = GetModelNameLocal(modelId);
-    } catch (const NullValueError&) {
-        // a model row without a name shows an empty cell
-    }
-    modelNames_.insert(key, name);
-    return name;
 }
 
 qint64 DivesListingModel::DiveId(int row) const

@@ -4,10 +4,10 @@
 // view first asks for them, so the listing shows at once however long the log is.
 
 #include "platform/db/Db.h"
+#include "shell/core/Lookups.h"
 
 #include <QAbstractTableModel>
 #include <QCache>
-#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -45,12 +45,10 @@ private:
     // Reads the rows from first on, a block of them at once.
     void ReadBlock(int first) const;
     static constexpr int kBlockRows = 64;
-    // The name of a dive computer model, looked up once per model.
-    QString ModelName(const db::Value& modelId) const;
 
     std::unique_ptr<db::Recordset> dives_;
     mutable QCache<int, Row> read_{2000};
-    mutable QHash<QString, QString> modelNames_;
+    mutable ModelNameCache modelNames_;
 };
 
 } // namespace kvl

@@ -6,7 +6,6 @@
 #include "shell/core/Lookups.h"
 #include "shell/core/Units.h"
 
-#include <QHash>
 
 namespace kvl {
 
@@ -56,22 +55,9 @@ double PrintHeading(Printer& printer, const Heading& heading, double x, double y
     return MaxOfThree(afterLine1, CSng(printer.CurrentX()), 0);
 }
 
-QString ModelCell(const db::Value& modelId, QHash<qint64, QString>& names)
+QString ModelCell(const db::Value& modelId, ModelNameCache& names)
 {
-    if (modelId.IsNull())
-        return QString();
-    const qint64 id = modelId.ToLong();
-    auto known = names.constFind(id);
-    if (known != names.constEnd())
-        return *known;
-    QString name;
-    try {
-        name = GetModelNameLocal(modelId);
-    } catch (const NullValueError&) {
-        // A model row without a name prints an empty cell.
-    }
-    names.insert(id, name);
-    return name;
+    return modelId.IsNull() ? QString() : names.Name(modelId);
 }
 
 QString DepthCell(const db::Value& feet)
@@ -206,7 +192,7 @@ private:
     Printer& printer_;
     const WorkProgress& progress_;
     ListFrame frame_;
-    QHash<qint64, QString> modelNames_;
+    ModelNameCache modelNames_;
 };
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <stdexcept>
+
 namespace kvl {
 
 namespace {
@@ -169,6 +171,20 @@ QString DL7EndStamp(const QString& date, const QString& time, const db::Value& m
     return start.addDays(days).toString("yyyyMMdd") + end.left(2) + end.right(2);
 }
 
+namespace {
+
+// The end stamp of a dive whose elapsed time is empty stops the export; the message names the dive.
+QString DL7EndStampOf(const QString& diveNo, const QString& date, const QString& time, const db::Value& minutes)
+{
+    try {
+        return DL7EndStamp(date, time, minutes);
+    } catch (const NullValueError& e) {
+        throw std::runtime_error(QString("%1\nDive #%2 has no elapsed time.").arg(e.what(), diveNo).toStdString());
+    }
+}
+
+} // namespace
+
 ExportOutcome ExportDL7File(const QString& path, int seqNo)
 {
     return WriteExportFile(path, [&](ExportFile& file, ExportOutcome&) {
@@ -201,7 +217,7 @@ ExportOutcome ExportDL7File(const QString& path, int seqNo)
                                                                            : db::Value(dive.DIVETIME);
         const db::Value minutes = gv.rsDiveData && !gv.rsDiveData->EOF() ? gv.rsDiveData->Field("BTIME") : dive.BTIME;
         file.Line("ZDT|" + n + "|" + diveNo + "|" + DepthText(dive.MDEPTH) + "|"
-                  + DL7EndStamp(start.left(8), startTime.ToString(), minutes) + "|");
+                  + DL7EndStampOf(diveNo, start.left(8), startTime.ToString(), minutes) + "|");
     });
 }
 

@@ -40,6 +40,24 @@ QString GetModelNameLocal(const db::Value& modelId)
     return LookupName(own, modelSql, modelId, "MODELNAME", "N/A");
 }
 
+QString ModelNameCache::Name(const db::Value& modelId)
+{
+    if (modelId.IsNull())
+        return GetModelNameLocal(modelId);
+    const qint64 id = modelId.ToLong();
+    auto known = names_.constFind(id);
+    if (known != names_.constEnd())
+        return *known;
+    QString name;
+    try {
+        name = GetModelNameLocal(modelId);
+    } catch (const NullValueError&) {
+        // a model row without a name
+    }
+    names_.insert(id, name);
+    return name;
+}
+
 QString GetCurrentName(const db::Value& id) { return ScaleName("CURRENTS", "CURRENT", id); }
 QString GetSurgeName(const db::Value& id) { return ScaleName("SURGES", "SURGE", id); }
 QString GetSurfName(const db::Value& id) { return ScaleName("SURFS", "SURF", id); }

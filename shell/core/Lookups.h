@@ -6,6 +6,7 @@
 #include "platform/printer/PrintSurface.h"
 #include "shell/core/Units.h"
 
+#include <QHash>
 #include <QString>
 
 namespace kvl {
@@ -35,6 +36,16 @@ QString DCSettingsText(const QString& field, const db::Value& value, const db::V
 
 QString GetModelName(const db::Value& modelId);
 QString GetModelNameLocal(const db::Value& modelId);
+
+// Model names for a list of many dives, each model looked up once; a model row
+// without a name gives "".
+class ModelNameCache {
+public:
+    QString Name(const db::Value& modelId);
+
+private:
+    QHash<qint64, QString> names_;
+};
 QString GetCurrentName(const db::Value& id);
 QString GetSurgeName(const db::Value& id);
 QString GetSurfName(const db::Value& id);

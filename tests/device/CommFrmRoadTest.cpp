@@ -1,5 +1,6 @@
 // The download window against the simulated device, in process: listing the
 // device's dives, ticking them, saving them into the log, and closing.
+#include "platform/folders/Folders.h"
 #include "tests/device/CommFrmRig.h"
 
 #include <QDir>
@@ -62,6 +63,21 @@ TEST_F(CommFrmRoadTest, SavingStoresTheTickedDivesLockedWithTheirRowsAndKeepsThe
         EXPECT_FALSE(again.DivesList->Items(key).Enabled()) << qPrintable(key);
         EXPECT_FALSE(again.DivesList->Items(key).Ticked()) << qPrintable(key);
     }
+}
+
+TEST_F(CommFrmRoadTest, AnArchiveThatCannotBeSavedSaysTheDivesWereStored)
+{
+    CommFrm& f = Listed();
+    f.Cmd_ItemClick(CmdKey::SelectNew);
+    ASSERT_TRUE(QDir(ProgramFolder() + "/data").removeRecursively());
+    dialogs.SetFailureHook([](const QString&) {});   // the path holds the time of the save: judged below
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    ASSERT_FALSE(dialogs.MessageTexts().isEmpty());
+    EXPECT_EQ(dialogs.MessageTexts().back(),
+              "Error saving dive data.\nThe dives were stored in the log; their archive copy \""
+                  + QDir::toNativeSeparators(f.DownloadFilePath) + "\" was not saved.");
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA where MODELSERNO = 10203"), 3);
+    EXPECT_FALSE(QFile::exists(f.DownloadFilePath));
 }
 
 TEST_F(CommFrmRoadTest, CloseSendsTwoSleepFramesAndRemovesTheArchive)

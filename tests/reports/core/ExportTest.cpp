@@ -501,6 +501,15 @@ TEST_F(DL7ExportTest, ADiveWithoutSamplesGetsACompleteFile)
                     .endsWith("ZDH|2|9|I|Q2S|200905212330|70|\r\nZDP{\r\nZDP}\r\nZDT|2|9|40|200905220015|\r\n"));
 }
 
+TEST_F(DL7ExportTest, ADiveWithoutElapsedTimeFailsNamingTheDive)
+{
+    MakeCurrent(AddDive(DownloadedDive({{"DIVENO", 9}, {"BTIME", db::Value()}})));
+    const ExportOutcome outcome = ExportDL7File(Out("null.ZXU"), 1);
+    ASSERT_EQ(outcome.status, ExportOutcome::Failed);
+    EXPECT_TRUE(outcome.error.endsWith(": Invalid use of Null\nDive #9 has no elapsed time.")) << outcome.error.toStdString();
+    EXPECT_FALSE(QFile::exists(Out("null.ZXU")));
+}
+
 TEST_F(DL7ExportTest, TheEndPastMidnightTakesTheNextDay)
 {
     EXPECT_EQ(DL7EndStamp("20090521", "23:30", 45), "200905220015");
