@@ -187,7 +187,7 @@ void HistoryFrm::XTremeLbl_Click(int index)
 {
     if (index < 0 || index >= kExtremeCount)
         return;
-    std::optional<qint32> diveId;
+    std::optional<RowId> diveId;
     try {
         diveId = RecordDiveId(LogDB(), ExtremeAt(index));
     } catch (const db::DbError& e) {

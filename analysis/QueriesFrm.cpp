@@ -599,7 +599,7 @@ void QueriesFrm::ApplyResultToDivesListing()
 
 void QueriesFrm::Grid_MouseUp(int row)
 {
-    const qint32 diveId = Grid->Cell(row, ResultCaption(ResultColumn::DiveId)).toInt();
+    const RowId diveId = Grid->Cell(row, ResultCaption(ResultColumn::DiveId)).toLongLong();
     if (diveId >= 1 && PickDive(diveId))
         CurrentMainWindowHooks().SelectSideBarItem(QStringLiteral("Dive"));
 }

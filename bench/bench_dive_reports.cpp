@@ -42,7 +42,7 @@ struct DiveLog {
         gv.DB->Execute("INSERT INTO DIVE_DC_SETTINGS (DIVEID) SELECT DIVEID FROM DIVEDATA");
         gv.DiveListSQL = "Select * from DIVEDATA ORDER by LIFETIMEDIVENO ASC";
         gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL);
-        gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+        gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
         LoadCurrentDive();
     }
 };

@@ -35,7 +35,7 @@ void AddLongDive()
                        {id, i + 1, 2 * i, 30 + i % 90, i % 6, 70 + i % 5, (i % 7) * 10, 600 - i % 600, i % 14, i % 64});
     tx.Commit();
     gv.rsDiveData = gv.DB->OpenRecordset("Select * from DIVEDATA where DIVEID = ? ;", {id});
-    gv.CurrentDiveID = static_cast<qint32>(id);
+    gv.CurrentDiveID = id;
     kvl::LoadCurrentDive();
 }
 

@@ -110,7 +110,7 @@ void BM_ApplyAndNextDive(benchmark::State& state)
         gv.rsDiveData->MoveNext();
         if (gv.rsDiveData->EOF())
             gv.rsDiveData->MoveFirst();
-        gv.CurrentDiveID = qint32(gv.rsDiveData->Field("DIVEID").ToLong());
+        gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
         LoadCurrentDive();
     }
     state.counters["listed"] = gv.rsDiveData->RecordCount();

@@ -46,7 +46,7 @@ void OpenLog()
     gv.UnitDepth = gv.UnitTemp = 0;   // metric: every box converts
     gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL);
     gv.rsDiveData->SetAbsolutePosition(Dives / 2);
-    gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
     MainFrm();
 }
 

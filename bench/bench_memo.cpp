@@ -50,7 +50,7 @@ void OpenLog(qsizetype memoBytes, bool lines)
     gv = Global_Vars{};
     bench::OpenLogAsStartUpLeavesIt(path);
     gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL);
-    gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
     MainFrm();
     DiveFrm::Instance().Show();
 }

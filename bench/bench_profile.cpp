@@ -37,7 +37,7 @@ struct ProfileLog {
         gv.DiveListSQL = "Select * from DIVEDATA ORDER by LIFETIMEDIVENO ASC";
         gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL);
         gv.rsDiveData->SetAbsolutePosition(250);
-        gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+        gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
         LoadCurrentDive();
         MainFrm();   // the window that holds the child forms
         form = std::make_unique<DetailsFrm>();
@@ -93,7 +93,7 @@ void BM_DiveStep(benchmark::State& state)
         gv.rsDiveData->MoveNext();
         if (gv.rsDiveData->EOF())
             gv.rsDiveData->MoveFirst();
-        gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+        gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
         LoadCurrentDive();
         form.Detail_Initinfo();
     }

@@ -79,7 +79,7 @@ void BM_NextDive(benchmark::State& state)
         list.MoveNext();
         if (list.EOF())
             list.MoveFirst();
-        gv.CurrentDiveID = qint32(list.Field("DIVEID").ToLong());
+        gv.CurrentDiveID = list.Field("DIVEID").ToLong();
         LoadCurrentDive();
     }
 }

@@ -538,7 +538,7 @@ void DiveFrm::DIVE_InitDiveInfo()
     RunLogged(kvlUi(), "loading the dive", LoadCurrentDive);
     loaded_ = gv.CurrentDive;
     loadedDiveId_ = gv.rsDiveData->Field(QStringLiteral("DIVEID")).ToLong();
-    gv.CurrentDiveID = static_cast<qint32>(loadedDiveId_);
+    gv.CurrentDiveID = loadedDiveId_;
     ShowDataType();
     LoadSettings(loadedDiveId_);
     RunLogged(kvlUi(), "taking the dive's units", UpdateUnitFlags);

@@ -66,7 +66,7 @@ public:
     QString TimeOutText;
     QString AddDelTarget;                     // "1" location list, "2" dive-site list
     // The DIVEID of the dive shown; the record is written back to this row.
-    qint64 LoadedDiveID() const { return loadedDiveId_; }
+    RowId LoadedDiveID() const { return loadedDiveId_; }
 
     // Life of the form.
     void Form_Load() override;
@@ -97,7 +97,7 @@ public:
     void Init_SiteInfo();
 
     // Settings stored with the dive, and models.
-    void LoadSettings(qint64 id);
+    void LoadSettings(RowId id);
     void Update_Settings();
     void Properties_ItemValueChange(const QString& key);
 
@@ -145,7 +145,7 @@ private:
     void Tie(DiveLabel caption, QWidget& box, const QString& prefix = {});
 
     DataCombo& ComboOf(const CatalogSide& side) const;
-    qint64 ListedId(const CatalogSide& side) const;   // the id of the list's current row
+    RowId ListedId(const CatalogSide& side) const;   // the id of the list's current row
     void InitCatalog(const CatalogSide& side);
     void InitCatalogInfo(const CatalogSide& side);
     void AddCatalogName(const CatalogSide& side);
@@ -223,7 +223,7 @@ private:
     ButtonPopup* addDel_ = nullptr;
 
     std::vector<QWidget*> tabStops_;
-    qint64 loadedDiveId_ = -1;
+    RowId loadedDiveId_ = -1;
     DiveDataRec loaded_;                    // the record as loaded (or last saved): a save writes what differs
     std::array<QString, 3> maskedAtLoad_;   // MaskedShown of each masked box at load
     QString elapsedAtLoad_;

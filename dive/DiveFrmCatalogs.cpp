@@ -69,7 +69,7 @@ void DiveFrm::InitCatalogInfo(const CatalogSide& side)
         combo.SetCurrent(side.idColumn, QString::number(id.ToLong()), name);
 }
 
-qint64 DiveFrm::ListedId(const CatalogSide& side) const
+RowId DiveFrm::ListedId(const CatalogSide& side) const
 {
     return RoundHalfEven(Val(ComboOf(side).Column(side.idColumn)));
 }
@@ -94,7 +94,7 @@ void DiveFrm::Catalog_RowChange(const CatalogSide& side)
 
 void DiveFrm::Catalog_Select(const CatalogSide& side)
 {
-    const qint64 id = ListedId(side);
+    const RowId id = ListedId(side);
     gv.CurrentDive.*side.member = db::Value(id);
     if (id <= 0)
         return;
@@ -125,7 +125,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
     }
     if (answer.isEmpty())
         return;
-    qint64 id = 0;
+    RowId id = 0;
     try {
         id = FindCatalogName(side, answer);
         if (id == 0) {
@@ -147,7 +147,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
 void DiveFrm::DeleteCatalogName(const CatalogSide& side)
 {
     DataCombo& combo = ComboOf(side);
-    const qint64 id = ListedId(side);
+    const RowId id = ListedId(side);
     const QString name = combo.Text();
     if (name.isEmpty())
         return;
@@ -168,7 +168,7 @@ void DiveFrm::DeleteCatalogName(const CatalogSide& side)
 
 // ---------------------------------------------------------------- settings stored with the dive
 
-void DiveFrm::LoadSettings(qint64 id)
+void DiveFrm::LoadSettings(RowId id)
 {
     PropertyGrid& grid = Properties();
     grid.RemoveAll();

@@ -55,10 +55,10 @@ bool DivesListingFrm::eventFilter(QObject* watched, QEvent* event)
 
 void DivesListingFrm::Grid_Click(int row)
 {
-    const qint64 diveId = rows_->DiveId(row);
+    const RowId diveId = rows_->DiveId(row);
     hide();
     if (diveId >= 0)
-        PickDive(static_cast<qint32>(diveId));
+        PickDive(diveId);
 }
 
 } // namespace kvl

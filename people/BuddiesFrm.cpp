@@ -150,7 +150,7 @@ void BuddiesFrm::FillList(const CompanionKind& kind)
 void BuddiesFrm::LoadTicks(const CompanionKind& kind)
 {
     CheckList& list = *ListOf(kind.type);
-    QSet<qint64> ticked;
+    QSet<RowId> ticked;
     try {
         ticked = people::LoadTicks(LogDB(), kind, gv.CurrentDiveID);
     } catch (const db::DbError& e) {
@@ -162,7 +162,7 @@ void BuddiesFrm::LoadTicks(const CompanionKind& kind)
 
 void BuddiesFrm::StoreTicks(const CompanionKind& kind)
 {
-    std::vector<qint64> ids;
+    std::vector<RowId> ids;
     for (const auto& item : ListOf(kind.type)->AllItems())
         if (item->Ticked())
             ids.push_back(item->Tag());
@@ -236,7 +236,7 @@ void BuddiesFrm::Buddy_Init_Personal()
         for (const auto& item : list->AllItems()) {
             if (!item->Selected())
                 continue;
-            gv.CurrentPersonID = qint32(item->Tag());
+            gv.CurrentPersonID = item->Tag();
             Buddy_Show_Personal();
         }
     }
@@ -271,7 +271,7 @@ bool BuddiesFrm::StorePerson()
     }
 }
 
-void BuddiesFrm::ShowPerson(qint64 id, const PersonRecord& record)
+void BuddiesFrm::ShowPerson(RowId id, const PersonRecord& record)
 {
     PInfo_ShowRecord(*pinfo_, record);
     shownPersonId_ = id;
@@ -363,7 +363,7 @@ void BuddiesFrm::AddPerson()
     const QString name = InputBox("Enter " + word + " full name:", "Add new " + word, QString());
     if (name.isEmpty())
         return;
-    qint64 added = 0;
+    RowId added = 0;
     try {
         added = people::AddPerson(LogDB(), *kind, name);
     } catch (const db::DbError& e) {
@@ -394,7 +394,7 @@ void BuddiesFrm::DeleteSelectedPerson()
     if (MsgBox("Are you sure to want to delete " + selected->Caption() + " from the " + word + " List?",
                MsgButtons::YesNo, MsgIcon::Exclamation, "Delete " + word) != MsgAnswer::Yes)
         return;
-    const qint64 deleted = selected->Tag();
+    const RowId deleted = selected->Tag();
     try {
         DeletePerson(LogDB(), *kind, deleted);
     } catch (const db::DbError& e) {

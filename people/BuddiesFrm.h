@@ -91,7 +91,7 @@ private:
     // Writes the grid into the person it shows; false when the log refuses.
     bool StorePerson();
     // The grid shows the person's record (id 0: no one's) and takes typing only for a person.
-    void ShowPerson(qint64 id, const people::PersonRecord& record);
+    void ShowPerson(RowId id, const people::PersonRecord& record);
 
     QLabel* label4_;
     std::array<CheckList*, 3> lists_{};
@@ -100,7 +100,7 @@ private:
     QLabel* hint_;
     // The person the grid shows, loaded in this opening of the form; 0 until one is.
     // The grid is only ever stored into this person.
-    qint64 shownPersonId_ = 0;
+    RowId shownPersonId_ = 0;
 };
 
 } // namespace kvl

@@ -3,6 +3,7 @@
 // medical record in the person grid, and the units of measurement behind the scenes.
 
 #include "forms/ChildForm.h"
+#include "shell/core/RowId.h"
 
 class QLabel;
 
@@ -44,7 +45,7 @@ private:
     QLabel* label1_;
     PropertyGrid* pinfo_;
     Shown shown_ = Shown::Nothing;
-    qint64 diverId_ = 0;
+    RowId diverId_ = 0;
 };
 
 } // namespace kvl

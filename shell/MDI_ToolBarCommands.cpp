@@ -45,7 +45,7 @@ void DeleteEveryDive()
 }
 
 // Makes room and adds the dive by hand, all or nothing; its DIVEID, 0 on failure.
-qint32 AddManualDive(AddDiveAction action)
+RowId AddManualDive(AddDiveAction action)
 {
     if (!LogTakesWrites())
         return 0;
@@ -55,7 +55,7 @@ qint32 AddManualDive(AddDiveAction action)
             ShiftLifeTimeDivesUp();
         else if (action == AddDiveAction::ShiftFromThenAdd)
             ShiftLifeTimeDivesUp(gv.NewDiveLTD);
-        const qint32 id = InitialNewDive();
+        const RowId id = InitialNewDive();
         if (id)
             tx.Commit();
         return id;
@@ -104,7 +104,7 @@ void AddDive(MDI_MainFrm& frm)
         return;
     AddDiveOption::Run(&frm);
     const AddDiveAction action = AddDiveActionOf(gv.AddDiveMode);
-    qint32 added = 0;
+    RowId added = 0;
     std::vector<qint64> downloaded;
     switch (action) {
     case AddDiveAction::Cancelled:
@@ -120,7 +120,7 @@ void AddDive(MDI_MainFrm& frm)
         added = AddManualDive(action);
         break;
     }
-    const qint32 before = gv.CurrentDiveID;
+    const RowId before = gv.CurrentDiveID;
     ReopenDiveList();
     if (gv.rsDiveData->EOF())
         return;
@@ -128,7 +128,7 @@ void AddDive(MDI_MainFrm& frm)
         MakeDiveCurrent(added);
     } else if (const qint64 first = FirstDownloadedDive(downloaded); first != 0) {
         // The renumbering by date moved the new dives: land on the earliest of them.
-        MakeDiveCurrent(static_cast<qint32>(first));
+        MakeDiveCurrent(first);
     } else if (!MakeDiveCurrent(before)) {
         // Nothing was added: the dive that was current stays so, or the first one.
         MakeRowCurrent(0);
@@ -177,7 +177,7 @@ void DeleteDive(MDI_MainFrm& frm)
     if (!frm.CloseChildForm(gv.ActiveFormID))
         return;
     // Closing saves the record, which may have renumbered it.
-    const qint32 id = gv.CurrentDiveID;
+    const RowId id = gv.CurrentDiveID;
     const db::Value ltd = gv.DB->Scalar("SELECT LIFETIMEDIVENO FROM DIVEDATA WHERE DIVEID = ? ;", {id});
     if (DeleteDiveInfo(id)) {
         ForgetNewDive();

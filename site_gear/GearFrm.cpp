@@ -221,7 +221,7 @@ void GearFrm::LoadAccessoryInfo()
 
 void GearFrm::ShowSetTicks()
 {
-    QSet<qint64> ticked;
+    QSet<RowId> ticked;
     RunLogged(kvlDb(), "reading the set's accessories",
               [&] { ticked = SetAccessories(LogDB(), Combo1(kGear).Text()); });
     for (const auto& item : AccessoryList().AllItems())
@@ -514,7 +514,7 @@ void GearFrm::UpdateAccessory()
     const QString set = Combo1(kGear).Text();
     if (set.isEmpty())
         return;
-    std::vector<qint64> ids;
+    std::vector<RowId> ids;
     for (const auto& item : AccessoryList().AllItems())
         if (item->Ticked())
             ids.push_back(AccessoryIdOfKey(item->Key()));

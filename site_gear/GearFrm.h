@@ -113,7 +113,7 @@ private:
     CheckList* accessoryList_;
     ButtonPopup* cmd_;
     // The dive the controls show, loaded by LoadGearInfo; every write goes to it.
-    qint32 shownDiveId_ = -1;
+    RowId shownDiveId_ = -1;
     // The stored pounds behind each weight box's text, the dive's or the chosen set's.
     std::array<db::Value, gear::kWeightCount> shownPounds_;
     EditedControls edited_;

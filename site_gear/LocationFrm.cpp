@@ -439,9 +439,9 @@ void LocationFrm::LOCATION_Load_DiveType()
     }
 }
 
-std::vector<qint64> LocationFrm::TickedTypes() const
+std::vector<RowId> LocationFrm::TickedTypes() const
 {
-    std::vector<qint64> ids;
+    std::vector<RowId> ids;
     for (const auto& item : diveTypeList_->AllItems())
         if (item->Ticked())
             ids.push_back(item->Tag());
@@ -451,8 +451,8 @@ std::vector<qint64> LocationFrm::TickedTypes() const
 // Stores the ticks as the dive's types when they differ from what is stored.
 void LocationFrm::LOCATION_Update_DiveType()
 {
-    const std::vector<qint64> ticked = TickedTypes();
-    const QSet<qint64> tickedSet(ticked.begin(), ticked.end());
+    const std::vector<RowId> ticked = TickedTypes();
+    const QSet<RowId> tickedSet(ticked.begin(), ticked.end());
     if (tickedSet == rsDiveTypes)
         return;
     edited_.Mark(Array::DiveTypeList);
@@ -463,10 +463,10 @@ bool LocationFrm::StoreDiveTypes()
 {
     if (shownDiveId_ < 1)
         return true;
-    const std::vector<qint64> ticked = TickedTypes();
+    const std::vector<RowId> ticked = TickedTypes();
     if (!WriteOrSay("storing the dive's types", [&] { site::StoreDiveTypeTicks(*gv.DB, shownDiveId_, ticked); }))
         return false;
-    rsDiveTypes = QSet<qint64>(ticked.begin(), ticked.end());
+    rsDiveTypes = QSet<RowId>(ticked.begin(), ticked.end());
     return true;
 }
 
@@ -501,7 +501,7 @@ void LocationFrm::AddDiveType()
     const QString name = InputBox(QStringLiteral("Enter new dive type:"), QStringLiteral("Add new dive type"), QString());
     if (name.isEmpty())
         return;
-    qint64 added = 0;
+    RowId added = 0;
     if (!WriteOrSay("adding a dive type", [&] { added = site::AddDiveType(*gv.DB, name); }))
         return;
     LOCATION_Init_DiveType();
@@ -597,7 +597,7 @@ bool LocationFrm::LOCATION_Update_LocationData()
         return false;
     edited_.Clear();
     if (edits.typeIds)
-        rsDiveTypes = QSet<qint64>(edits.typeIds->begin(), edits.typeIds->end());
+        rsDiveTypes = QSet<RowId>(edits.typeIds->begin(), edits.typeIds->end());
     RunLogged(kvlUi(), "re-reading the dive's site", [this] { shownRow_ = site::LoadLocationRow(*gv.DB, shownDiveId_); });
     if (gv.CurrentDiveID == shownDiveId_ && gv.rsDiveData && !gv.rsDiveData->EOF() &&
         gv.rsDiveData->Field(QStringLiteral("DIVEID")).ToLong() == shownDiveId_)

@@ -69,7 +69,7 @@ public:
     QLabel& Hint() const { return *hint_; }
     int PopupIndex() const { return PopupIndex_; }
     // The dive the form shows (its DIVEID), -1 before one is loaded.
-    qint64 ShownDiveId() const { return shownDiveId_; }
+    RowId ShownDiveId() const { return shownDiveId_; }
 
 protected:
     void Form_Load() override;
@@ -92,7 +92,7 @@ private:
     void LOCATION_Update_DiveType();
     bool StoreDiveTypes();
     void LOCATION_Init_PopupMenu();
-    std::vector<qint64> TickedTypes() const;
+    std::vector<RowId> TickedTypes() const;
     site::LocationEdits Edits() const;
     db::Value Stored(site::LocationCombo list) const;
 
@@ -126,9 +126,9 @@ private:
 
     int PopupIndex_ = 0;                          // the list that last took the focus
     std::vector<site::DiveType> rsDiveTypeData;   // the catalog the list shows
-    QSet<qint64> rsDiveTypes;                     // the shown dive's stored types
+    QSet<RowId> rsDiveTypes;                     // the shown dive's stored types
     std::optional<site::LocationRow> shownRow_;   // the shown dive's site columns as loaded
-    qint64 shownDiveId_ = -1;
+    RowId shownDiveId_ = -1;
     EditedControls edited_;
     bool loading_ = false;      // the form itself is filling its controls
 };

@@ -71,7 +71,7 @@ QString RecordText(Extreme extreme, const db::Value& value, int unitDepth, int u
     return (value.IsNull() ? QString() : Format(FtToM(value), "####.0")) + QStringLiteral(" M");
 }
 
-std::optional<qint32> RecordDiveId(db::Database& db, Extreme extreme)
+std::optional<RowId> RecordDiveId(db::Database& db, Extreme extreme)
 {
     auto extremes = OpenExtremes(db);
     const db::Value record = ReadExtremes(*extremes)[static_cast<size_t>(extreme)];
@@ -83,7 +83,7 @@ std::optional<qint32> RecordDiveId(db::Database& db, Extreme extreme)
                                  {record});
     if (dive->EOF() || dive->Field("LIFETIMEDIVENO").IsNull())
         return std::nullopt;
-    return static_cast<qint32>(dive->Field("DIVEID").ToLong());
+    return dive->Field("DIVEID").ToLong();
 }
 
 } // namespace kvl

@@ -5,6 +5,7 @@
 // one finds its dive, and the query form's extreme criteria compare against them.
 
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QString>
 
@@ -50,6 +51,6 @@ QString RecordText(Extreme extreme, const db::Value& value, int unitDepth, int u
 // The dive that holds the record, looked up by the record's value as a number; of
 // dives that tie, the one with the lowest lifetime number. None when the record is
 // missing or the dive has no lifetime number.
-std::optional<qint32> RecordDiveId(db::Database& db, Extreme extreme);
+std::optional<RowId> RecordDiveId(db::Database& db, Extreme extreme);
 
 } // namespace kvl

@@ -75,7 +75,7 @@ bool IsSampleRow(const db::Recordset& rs)
            && (rs.Field(QStringLiteral("RECORDTYPE")).ToLong() & OtherRecord) == 0;
 }
 
-ProfileRows LoadProfileSamples(db::Database& db, qint32 diveId)
+ProfileRows LoadProfileSamples(db::Database& db, RowId diveId)
 {
     ProfileRows rows;
     if (!db.TableExists(QStringLiteral("DIVEDETAILS")))

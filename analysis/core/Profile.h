@@ -7,6 +7,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/RowId.h"
 
 #include <QString>
 
@@ -60,7 +61,7 @@ constexpr int MinSampleRows = 3;
 // is no sample; a sample earlier than the last one kept is left out. With fewer than
 // MinSampleRows sample rows nothing is kept. A log without DIVEDETAILS has no rows.
 // Throws db::DbError when the log cannot be read.
-ProfileRows LoadProfileSamples(db::Database& db, qint32 diveId);
+ProfileRows LoadProfileSamples(db::Database& db, RowId diveId);
 
 // Writes maxDepth into DEPTH of every kept sample deeper than it, in one transaction,
 // and into the kept copies; returns how many were clipped.

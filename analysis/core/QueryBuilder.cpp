@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Runtime.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/RowId.h"
 #include "shell/core/Units.h"
 
 #include <QDate>
@@ -82,7 +83,7 @@ void AddDiveDate(Filter& filter, const RangeCriterion& range, int unitDate)
 }
 
 // The id of the first row the lookup finds for the name, or none.
-std::optional<qint64> LookUpId(db::Database& db, const QString& sql, const QString& name)
+std::optional<RowId> LookUpId(db::Database& db, const QString& sql, const QString& name)
 {
     const db::Value id = db.Scalar(sql, {name});
     if (id.IsNull())

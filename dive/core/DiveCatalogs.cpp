@@ -42,7 +42,7 @@ QStringList LongestCatalogNames(const CatalogSide& side, int count)
     return names;
 }
 
-QString CatalogName(const CatalogSide& side, qint64 id)
+QString CatalogName(const CatalogSide& side, RowId id)
 {
     return gv.DB
         ->Scalar(QStringLiteral("Select %1 from %2 where %3 = ? ;").arg(side.nameColumn, side.table, side.idColumn),
@@ -50,7 +50,7 @@ QString CatalogName(const CatalogSide& side, qint64 id)
         .ToString();
 }
 
-qint64 FindCatalogName(const CatalogSide& side, const QString& name)
+RowId FindCatalogName(const CatalogSide& side, const QString& name)
 {
     const db::Value id = gv.DB->Scalar(
         QStringLiteral("Select %1 from %2 where %3 = ? COLLATE NOCASE ;").arg(side.idColumn, side.table, side.nameColumn),
@@ -58,7 +58,7 @@ qint64 FindCatalogName(const CatalogSide& side, const QString& name)
     return id.IsNull() ? 0 : id.ToLong();
 }
 
-qint64 AddCatalogName(const CatalogSide& side, const QString& name)
+RowId AddCatalogName(const CatalogSide& side, const QString& name)
 {
     auto rs = gv.DB->OpenRecordset(QStringLiteral("Select * from %1 where 0 ;").arg(side.table));
     rs->AddNew();
@@ -66,13 +66,13 @@ qint64 AddCatalogName(const CatalogSide& side, const QString& name)
     return rs->Update();
 }
 
-void LinkDiveToCatalogEntry(const CatalogSide& side, qint64 diveId, qint64 id)
+void LinkDiveToCatalogEntry(const CatalogSide& side, RowId diveId, RowId id)
 {
     gv.DB->Execute(QStringLiteral("UPDATE DIVEDATA SET %1 = ? Where DIVEID = ? ;").arg(side.idColumn),
                    {db::Value(id), db::Value(diveId)});
 }
 
-void DeleteCatalogEntry(const CatalogSide& side, qint64 id)
+void DeleteCatalogEntry(const CatalogSide& side, RowId id)
 {
     db::Transaction tx(*gv.DB);
     gv.DB->Execute(QStringLiteral("Delete from %1 where %2 = ? ;").arg(side.table, side.idColumn), {db::Value(id)});

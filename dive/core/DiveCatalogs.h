@@ -26,7 +26,7 @@ const CatalogSide& LocationSide();
 const CatalogSide& DiveSiteSide();
 
 struct CatalogEntry {
-    qint64 id = 0;
+    RowId id = 0;
     QString name;
 };
 
@@ -35,14 +35,14 @@ std::vector<CatalogEntry> CatalogEntries(const CatalogSide& side);
 // The count longest names of the catalog.
 QStringList LongestCatalogNames(const CatalogSide& side, int count);
 // The name of the row with this id; "" when there is none.
-QString CatalogName(const CatalogSide& side, qint64 id);
+QString CatalogName(const CatalogSide& side, RowId id);
 // The id of the row holding name, compared without regard to letter case; 0 when none.
-qint64 FindCatalogName(const CatalogSide& side, const QString& name);
+RowId FindCatalogName(const CatalogSide& side, const QString& name);
 // Adds a row with the name; returns its id.
-qint64 AddCatalogName(const CatalogSide& side, const QString& name);
+RowId AddCatalogName(const CatalogSide& side, const QString& name);
 // Links the dive to the row (DIVEDATA's LOCID or SITEID).
-void LinkDiveToCatalogEntry(const CatalogSide& side, qint64 diveId, qint64 id);
+void LinkDiveToCatalogEntry(const CatalogSide& side, RowId diveId, RowId id);
 // Deletes the row and sets the link of every dive that named it to 0, together.
-void DeleteCatalogEntry(const CatalogSide& side, qint64 id);
+void DeleteCatalogEntry(const CatalogSide& side, RowId id);
 
 } // namespace kvl

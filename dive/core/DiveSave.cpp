@@ -4,7 +4,7 @@
 
 namespace kvl {
 
-bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive, const DiveDataRec* loaded)
+bool WriteDiveRecord(RowId diveId, const DiveDataRec& dive, const DiveDataRec* loaded)
 {
     auto row = gv.DB->OpenRecordset(QStringLiteral("Select * from DIVEDATA where DIVEID = ? ;"), {db::Value(diveId)});
     if (row->EOF())

@@ -13,7 +13,7 @@ namespace kvl {
 // shows is kept). MODELID and MODELSERNO are written only for a dive entered by hand
 // (DATATYPE 0); MINIMUM takes the value of TEMP when TEMP is written. Returns false when
 // the dive has no row. Database failures throw db::DbError.
-bool WriteDiveRecord(qint64 diveId, const DiveDataRec& dive, const DiveDataRec* loaded);
+bool WriteDiveRecord(RowId diveId, const DiveDataRec& dive, const DiveDataRec* loaded);
 // Whether any column WriteDiveRecord would write (MINIMUM aside) differs between the
 // record and the record as loaded. Numbers compare as numbers, texts as texts, Null
 // only equals Null.

@@ -63,7 +63,7 @@ void DivesListingModel::ReadBlock(int first) const
     });
 }
 
-qint64 DivesListingModel::DiveId(int row) const
+RowId DivesListingModel::DiveId(int row) const
 {
     if (row < 0 || row >= rowCount())
         return -1;
@@ -71,7 +71,7 @@ qint64 DivesListingModel::DiveId(int row) const
     return read ? read->diveId : -1;
 }
 
-int DivesListingModel::RowOf(qint64 diveId) const
+int DivesListingModel::RowOf(RowId diveId) const
 {
     if (!dives_ || !dives_->FindFirst("DIVEID", db::Value(static_cast<long long>(diveId))))
         return -1;

@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/RowId.h"
 
 #include <QAbstractTableModel>
 #include <QCache>
@@ -25,9 +26,9 @@ public:
     // Runs the browsed query afresh on gv.DB (no rows without a log).
     void Reload();
     // The DIVEID listed on row, or -1 when the row is gone from the log.
-    qint64 DiveId(int row) const;
+    RowId DiveId(int row) const;
     // The row that lists the dive, or -1.
-    int RowOf(qint64 diveId) const;
+    int RowOf(RowId diveId) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +37,7 @@ public:
 
 private:
     struct Row {
-        qint64 diveId = -1;
+        RowId diveId = -1;
         QStringList texts;
     };
     // The row as read from the log, kept for the rows most lately shown: a row that

@@ -40,9 +40,9 @@ std::vector<ListedPerson> ListPeople(db::Database& db, const CompanionKind& kind
     return people;
 }
 
-QSet<qint64> LoadTicks(db::Database& db, const CompanionKind& kind, qint32 diveId)
+QSet<RowId> LoadTicks(db::Database& db, const CompanionKind& kind, RowId diveId)
 {
-    QSet<qint64> ids;
+    QSet<RowId> ids;
     if (diveId < 1)
         return ids;
     auto rows = db.OpenSnapshot(QString::fromLatin1(kind.ticksSql), {diveId});
@@ -52,7 +52,7 @@ QSet<qint64> LoadTicks(db::Database& db, const CompanionKind& kind, qint32 diveI
     return ids;
 }
 
-bool StoreTicks(db::Database& db, const CompanionKind& kind, qint32 diveId, const std::vector<qint64>& ids)
+bool StoreTicks(db::Database& db, const CompanionKind& kind, RowId diveId, const std::vector<RowId>& ids)
 {
     if (diveId < 1)
         return false;
@@ -61,18 +61,18 @@ bool StoreTicks(db::Database& db, const CompanionKind& kind, qint32 diveId, cons
     db.Execute(QStringLiteral("Delete * from %1 where DIVEID = ? ;").arg(table), {diveId});
     const QString insert =
         QStringLiteral("Insert into %1 (DIVEID, %2) values (?, ?) ;").arg(table, QString::fromLatin1(kind.idField));
-    for (qint64 id : ids)
+    for (RowId id : ids)
         db.Execute(insert, {diveId, id});
     transaction.Commit();
     return true;
 }
 
-qint64 AddPerson(db::Database& db, const CompanionKind& kind, const QString& name)
+RowId AddPerson(db::Database& db, const CompanionKind& kind, const QString& name)
 {
     return InsertPerson(db, kind.type, {{QStringLiteral("NAME"), name}});
 }
 
-void DeletePerson(db::Database& db, const CompanionKind& kind, qint64 userId)
+void DeletePerson(db::Database& db, const CompanionKind& kind, RowId userId)
 {
     db::Transaction transaction(db);
     db.Execute(QStringLiteral("Delete * from USERINFO where USERID = ? ;"), {userId});

@@ -5,6 +5,7 @@
 
 #include "people/core/PersonRecord.h"
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QSet>
 #include <QString>
@@ -30,24 +31,24 @@ const std::array<CompanionKind, 3>& CompanionKinds();
 const CompanionKind* CompanionKindOf(int personKind);
 
 struct ListedPerson {
-    qint64 id = 0;
+    RowId id = 0;
     QString name;
 };
 // The kind's people in name order (the log sorts names without regard to case).
 std::vector<ListedPerson> ListPeople(db::Database& db, const CompanionKind& kind);
 
 // The ids of the kind linked to the dive (each once).
-QSet<qint64> LoadTicks(db::Database& db, const CompanionKind& kind, qint32 diveId);
+QSet<RowId> LoadTicks(db::Database& db, const CompanionKind& kind, RowId diveId);
 // Replaces the dive's links of the kind by one row per id, in one transaction. A dive
 // id below 1 (no current dive) stores nothing and returns false. Throws db::DbError,
 // and the dive keeps its previous links, when the log refuses a write.
-bool StoreTicks(db::Database& db, const CompanionKind& kind, qint32 diveId, const std::vector<qint64>& ids);
+bool StoreTicks(db::Database& db, const CompanionKind& kind, RowId diveId, const std::vector<RowId>& ids);
 
 // Adds a person of the kind named as typed, with the record's other text fields empty;
 // returns the new USERID. Throws db::DbError.
-qint64 AddPerson(db::Database& db, const CompanionKind& kind, const QString& name);
+RowId AddPerson(db::Database& db, const CompanionKind& kind, const QString& name);
 // Deletes the person's row and his links of the kind in every dive, in one
 // transaction. Throws db::DbError, and nothing is deleted, when the log refuses.
-void DeletePerson(db::Database& db, const CompanionKind& kind, qint64 userId);
+void DeletePerson(db::Database& db, const CompanionKind& kind, RowId userId);
 
 } // namespace kvl::people

@@ -129,7 +129,7 @@ void FieldsAndValues(const PersonRecord& record, QStringList& fields, db::Params
 
 } // namespace
 
-std::optional<StoredPerson> ReadPerson(db::Database& db, qint64 userId)
+std::optional<StoredPerson> ReadPerson(db::Database& db, RowId userId)
 {
     return FirstPerson(db, QStringLiteral("Select * from USERINFO where USERID = ? ;"), {userId});
 }
@@ -139,7 +139,7 @@ std::optional<StoredPerson> ReadDiver(db::Database& db)
     return FirstPerson(db, QStringLiteral("Select * from USERINFO where USERTYPE = 1 ;"), {});
 }
 
-bool WritePerson(db::Database& db, qint64 userId, const PersonRecord& record)
+bool WritePerson(db::Database& db, RowId userId, const PersonRecord& record)
 {
     QStringList fields;
     db::Params values;
@@ -152,7 +152,7 @@ bool WritePerson(db::Database& db, qint64 userId, const PersonRecord& record)
     return changed > 0;
 }
 
-qint64 InsertPerson(db::Database& db, PersonType type, const PersonRecord& record)
+RowId InsertPerson(db::Database& db, PersonType type, const PersonRecord& record)
 {
     QStringList fields;
     db::Params values;
@@ -163,7 +163,7 @@ qint64 InsertPerson(db::Database& db, PersonType type, const PersonRecord& recor
     db.Execute(QStringLiteral("Insert into USERINFO (%1) values (%2) ;")
                    .arg(fields.join(", "), QStringList(fields.size(), QStringLiteral("?")).join(", ")),
                values);
-    const qint64 id = db.LastInsertId();
+    const RowId id = db.LastInsertId();
     transaction.Commit();
     return id;
 }

@@ -3,6 +3,7 @@
 // field behind each text row, and reading and writing one person's row by USERID.
 
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QHash>
 #include <QString>
@@ -61,19 +62,19 @@ using PersonRecord = QHash<QString, QString>;
 PersonRecord RecordOfRow(const db::Recordset& row);
 
 struct StoredPerson {
-    qint64 id = 0;
+    RowId id = 0;
     PersonRecord record;
 };
 // The person with this USERID, or nothing when there is no such row.
-std::optional<StoredPerson> ReadPerson(db::Database& db, qint64 userId);
+std::optional<StoredPerson> ReadPerson(db::Database& db, RowId userId);
 // The diver (USERTYPE 1; the first row when there are several), or nothing.
 std::optional<StoredPerson> ReadDiver(db::Database& db);
 
 // Writes the record into the row of this USERID in one transaction; false when
 // there is no such row. Throws db::DbError when the log refuses the write.
-bool WritePerson(db::Database& db, qint64 userId, const PersonRecord& record);
+bool WritePerson(db::Database& db, RowId userId, const PersonRecord& record);
 // Adds a person of this type with the record (a field missing from it is stored as
 // empty text) in one transaction; returns the new USERID. Throws db::DbError.
-qint64 InsertPerson(db::Database& db, PersonType type, const PersonRecord& record);
+RowId InsertPerson(db::Database& db, PersonType type, const PersonRecord& record);
 
 } // namespace kvl::people

@@ -104,7 +104,7 @@ void DiveDetailsBlocks::WriteBlock(ExportFile& file, const ExportDive& dive)
     WriteSamples(file, dive.diveId, DiveAscentScale(db_, dive.diveId));
 }
 
-void DiveDetailsBlocks::WriteSamples(ExportFile& file, qint64 diveId, AscentScale scale)
+void DiveDetailsBlocks::WriteSamples(ExportFile& file, RowId diveId, AscentScale scale)
 {
     const bool feet = gv.UnitDepth == 1;
     const bool fahrenheit = gv.UnitTemp == 1;

@@ -4,6 +4,7 @@
 
 #include "reports/core/ExportFile.h"
 #include "shell/core/Lookups.h"
+#include "shell/core/RowId.h"
 
 #include <array>
 #include <map>
@@ -17,7 +18,7 @@ namespace kvl {
 
 // A dive of the export: found by its DIVEID, printed with its lifetime number.
 struct ExportDive {
-    qint64 diveId = 0;
+    RowId diveId = 0;
     qint64 ltd = 0;
 };
 
@@ -36,7 +37,7 @@ public:
 
 private:
     void WriteBlock(ExportFile& file, const ExportDive& dive);
-    void WriteSamples(ExportFile& file, qint64 diveId, AscentScale scale);
+    void WriteSamples(ExportFile& file, RowId diveId, AscentScale scale);
     QString ModelName(const db::Value& modelId);
 
     db::Database& db_;

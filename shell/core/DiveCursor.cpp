@@ -20,7 +20,7 @@ namespace {
 // lifetime numbers close up, in one transaction. A failure leaves the log as it was.
 void DiscardNewDive()
 {
-    const qint32 id = gv.NewDiveID;
+    const RowId id = gv.NewDiveID;
     try {
         db::Transaction tx(*gv.DB);
         const db::Value ltd = gv.DB->Scalar("SELECT LIFETIMEDIVENO FROM DIVEDATA WHERE DIVEID = ? ;", {id});
@@ -31,7 +31,7 @@ void DiscardNewDive()
         tx.Commit();
     } catch (const db::DbError& error) {
         // The dive stays; it is no longer treated as new.
-        qCWarning(kvlDb, "taking the new dive %d out again failed: %s", id, error.what());
+        qCWarning(kvlDb, "taking the new dive %lld out again failed: %s", id, error.what());
     }
     ForgetNewDive();
     ShowCurrentLTD();
@@ -93,13 +93,13 @@ bool DiveRecordLoadsOnShow()
 void MakeRowCurrent(int pos)
 {
     gv.rsDiveData->SetAbsolutePosition(pos);
-    gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
     ShowDiveCaption();
     if (!DiveRecordLoadsOnShow())
         LoadCurrentDive();
 }
 
-bool MakeDiveCurrent(qint32 diveId)
+bool MakeDiveCurrent(RowId diveId)
 {
     db::Recordset* rs = gv.rsDiveData.get();
     if (!rs || diveId < 1)
@@ -133,7 +133,7 @@ LeaveResult LeaveOpenDive()
 namespace {
 
 // A dive outside a query's list: the list goes back to every dive, on that dive.
-bool MakeDiveCurrentInWholeLog(qint32 diveId)
+bool MakeDiveCurrentInWholeLog(RowId diveId)
 {
     if (!DiveListFiltered() || diveId < 1 || gv.DB->Scalar("SELECT DIVEID FROM DIVEDATA WHERE DIVEID = ? ;", {diveId}).IsNull())
         return false;
@@ -150,7 +150,7 @@ bool SaveOpenSiteForm()
     return !siteForm || SaveFormChanges(gv.ActiveFormID);
 }
 
-bool PickDive(qint32 diveId)
+bool PickDive(RowId diveId)
 {
     CommitDiveRecordEdit();
     const LeaveResult left = LeaveOpenDive();

@@ -2,6 +2,8 @@
 // Making a dive of the browsed list (gv.rsDiveData) the current one: the list's
 // position, gv.CurrentDiveID and gv.CurrentDive always move together.
 
+#include "shell/core/RowId.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -18,7 +20,7 @@ void ShowDiveCaption();
 void MakeRowCurrent(int pos);
 // Stands the list on the dive with this id and makes it current; false (nothing
 // changed) when the list does not hold it.
-bool MakeDiveCurrent(qint32 diveId);
+bool MakeDiveCurrent(RowId diveId);
 // The location and gear forms keep the user's edits until they are saved: before any
 // move to another dive, the one on screen saves them. False when the log refused
 // the write: the move must not go on.
@@ -29,6 +31,6 @@ bool SaveOpenSiteForm();
 // dive that a query's list does not hold is found in the whole log: the list goes
 // back to every dive first. A dive no longer in the log is ignored. Otherwise the
 // dive becomes current and the open child form shows it; true then.
-bool PickDive(qint32 diveId);
+bool PickDive(RowId diveId);
 
 } // namespace kvl

@@ -25,7 +25,7 @@ void ShowError(const QString& text)
 }
 
 // DIVEID and its new lifetime number.
-using Renumbering = std::vector<std::pair<qint64, qint32>>;
+using Renumbering = std::vector<std::pair<RowId, qint32>>;
 
 // Writes the numbers that changed, all or none: one statement that takes the
 // pairs as one JSON text, so that renumbering thousands of dives stays quick.
@@ -77,7 +77,7 @@ const std::array<const char*, 8> allDivesDeletions{
 
 } // namespace
 
-void MarkNewDive(qint32 diveId)
+void MarkNewDive(RowId diveId)
 {
     gv.IsNewDive = true;
     gv.NewDiveID = diveId;
@@ -94,7 +94,7 @@ bool CurrentDiveIsNew()
     return gv.IsNewDive && gv.NewDiveID > 0 && gv.NewDiveID == gv.CurrentDiveID;
 }
 
-qint32 InitialNewDive()
+RowId InitialNewDive()
 {
     ForgetNewDive();
     try {
@@ -104,15 +104,15 @@ qint32 InitialNewDive()
         gv.SQLText = "Insert into DIVEDATA (LIFETIMEDIVENO, DIVEDATE, DIVETIME, STIME, MODELID, MODELSERNO, DATATYPE) "
                      "values (?, ?, ?, '00:00', 0, 0, 0) ;";
         db.Execute(gv.SQLText, {gv.NewDiveLTD, now.toString("yyyy/MM/dd"), now.toString("HH:mm")});
-        const qint64 diveId = db.LastInsertId();
+        const RowId diveId = db.LastInsertId();
         // The settings row records the units the dive is entered in, so that showing
         // the dive later keeps the diver's units.
         gv.SQLText = "Insert into DIVE_DC_SETTINGS (DIVEID, UNITS, HOUR) values (?, ?, ?) ;";
         db.Execute(gv.SQLText, {diveId, InvertBit(gv.UnitSystem), InvertBit(gv.UnitTime)});
         tx.Commit();
-        MarkNewDive(qint32(diveId));
+        MarkNewDive(diveId);
         gv.DiveChanged = kDiveEdited;
-        return qint32(diveId);
+        return diveId;
     } catch (const std::exception& error) {
         const auto* dbError = dynamic_cast<const db::DbError*>(&error);
         qCWarning(kvlDb, "adding a manual dive failed (SQLite error %d): %s", dbError ? dbError->Number() : 0,
@@ -123,7 +123,7 @@ qint32 InitialNewDive()
     }
 }
 
-bool DeleteDiveInfo(qint32 diveId)
+bool DeleteDiveInfo(RowId diveId)
 {
     if (!LogTakesWrites())
         return false;
@@ -140,7 +140,7 @@ bool DeleteDiveInfo(qint32 diveId)
         tx.Commit();
         return true;
     } catch (const std::exception& error) {
-        qCWarning(kvlDb, "deleting dive %d failed at step %d: %s", diveId, failed, error.what());
+        qCWarning(kvlDb, "deleting dive %lld failed at step %d: %s", diveId, failed, error.what());
         ShowError(QString("Deleting dive error #%1.").arg(failed));
         return false;
     }
@@ -257,7 +257,7 @@ void ShowCurrentLTD()
     rs.MoveFirst();
     if (gv.CurrentDiveID < 1 || !rs.FindFirst("DIVEID", gv.CurrentDiveID)) {
         rs.MoveFirst();
-        gv.CurrentDiveID = qint32(rs.Field("DIVEID").ToLong());
+        gv.CurrentDiveID = rs.Field("DIVEID").ToLong();
     }
     ShowDiveCaption();
     LoadCurrentDive();

@@ -3,6 +3,8 @@
 // dive, adding a manual dive, deleting dives, and keeping LIFETIMEDIVENO dense
 // and in date/time order. All work on the application state (gv).
 
+#include "shell/core/RowId.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,16 +23,16 @@ quint64 CurrentDiveLoads();
 // UNITS and HOUR follow the unit flags), marks it new and returns its DIVEID. Shows
 // "Could not initial new manual dive." and returns 0, adding nothing and leaving no
 // dive marked new, on failure.
-qint32 InitialNewDive();
+RowId InitialNewDive();
 // The dive just added by hand, until it is saved or left: only that dive can be
 // discarded by No to "Do you want to save the changes?".
-void MarkNewDive(qint32 diveId);
+void MarkNewDive(RowId diveId);
 void ForgetNewDive();
 // True when the current dive is the one just added by hand.
 bool CurrentDiveIsNew();
 // Deletes the dive and every row it owns; shows "Deleting dive error #n." and
 // returns false (deleting nothing) on failure.
-bool DeleteDiveInfo(qint32 diveId);
+bool DeleteDiveInfo(RowId diveId);
 // What became of a request to delete every dive.
 enum class DeleteAllResult { Declined, Deleted, Failed };
 // Asks, then empties the dive tables and shows the diver's form. When the deletion

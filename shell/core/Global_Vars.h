@@ -5,6 +5,7 @@
 
 #include "platform/db/Db.h"
 #include "shell/core/LogLock.h"
+#include "shell/core/RowId.h"
 
 #include <QByteArray>
 #include <QString>
@@ -106,12 +107,12 @@ struct Global_Vars {
     std::unique_ptr<db::Recordset> rsUnits;
 
     // Current dive.
-    qint32 CurrentDiveID = 0;                     // DIVEID; -1 when there is none
+    RowId CurrentDiveID = 0;                      // DIVEID; -1 when there is none
     DiveDataRec CurrentDive;
     QString CurrentDiveCaption;                   // text of the tool bar's "LTD" item
     quint8 DiveChanged = 0;                       // 0 loaded/saved, 2 edited, 3 leaving refused
     bool IsNewDive = false;
-    qint32 NewDiveID = 0;                         // the dive IsNewDive speaks of; only it can be discarded
+    RowId NewDiveID = 0;                          // the dive IsNewDive speaks of; only it can be discarded
 
     // Lifetime dive numbers and the add-dive hand-over.
     qint32 BaseLTD = 0;
@@ -145,7 +146,7 @@ struct Global_Vars {
     quint8 PersonKind = 0;                        // 1 diver, 2 captain, 3 crew, 4 buddy
     QString PersonKindName;                       // "CAPTAIN", "CREW" or "BUDDY"
     bool PersonChanged = false;                   // the companions' grid holds unsaved edits
-    qint32 CurrentPersonID = 0;                   // USERID of the companion shown; 0 none
+    RowId CurrentPersonID = 0;                    // USERID of the companion shown; 0 none
 
     // Unit flags: 1 the stored (imperial) form, 0 metric.
     quint8 UnitDate = 0;

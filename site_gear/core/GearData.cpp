@@ -86,7 +86,7 @@ db::Value Pounds(const GearScreen& screen, const EditedControls& edited, int box
     return screen.pounds[box];
 }
 
-void WriteDive(db::Database& db, qint32 diveId, const GearScreen& screen, const EditedControls& edited)
+void WriteDive(db::Database& db, RowId diveId, const GearScreen& screen, const EditedControls& edited)
 {
     Assignments dive;
     for (int kind = 0; kind < kGearKindCount; ++kind)
@@ -156,7 +156,7 @@ bool SetExists(db::Database& db, const QString& name)
     return !db.Scalar(QStringLiteral("Select 1 from GEARS where NAME = ? LIMIT 1 ;"), {name}).IsNull();
 }
 
-std::optional<StoredGear> ReadDiveGear(db::Database& db, qint32 diveId)
+std::optional<StoredGear> ReadDiveGear(db::Database& db, RowId diveId)
 {
     return ReadGear(db, QStringLiteral("GEAR"), QStringLiteral("DIVEDATA where DIVEID = ? ;"), {diveId});
 }
@@ -166,7 +166,7 @@ std::optional<StoredGear> ReadSet(db::Database& db, const QString& name)
     return ReadGear(db, QStringLiteral("NAME"), QStringLiteral("GEARS where NAME = ? LIMIT 1 ;"), {name});
 }
 
-db::Value StoredSetName(db::Database& db, qint32 diveId)
+db::Value StoredSetName(db::Database& db, RowId diveId)
 {
     return db.Scalar(QStringLiteral("Select GEAR from DIVEDATA where DIVEID = ? ;"), {diveId});
 }
@@ -192,13 +192,13 @@ double WeightFromText(const QString& text)
     return gv.UnitWeight == 1 ? shown : site::SingleValue(KgToLb(shown)).ToDouble();
 }
 
-void WriteDiveItem(db::Database& db, qint32 diveId, int kind, const QString& choice)
+void WriteDiveItem(db::Database& db, RowId diveId, int kind, const QString& choice)
 {
     db.Execute("UPDATE DIVEDATA SET " + Field(kind) + " = ? where DIVEID = ? ;",
                {choice.isEmpty() ? kNone : choice, diveId});
 }
 
-void SaveGear(db::Database& db, qint32 diveId, const GearScreen& screen, const EditedControls& edited, bool newSet)
+void SaveGear(db::Database& db, RowId diveId, const GearScreen& screen, const EditedControls& edited, bool newSet)
 {
     db::Transaction transaction(db);
     WriteDive(db, diveId, screen, edited);
@@ -211,7 +211,7 @@ void AddCatalogName(db::Database& db, int kind, const QString& name)
     db.Execute("INSERT INTO " + Table(kind) + " (NAME) VALUES (?) ;", {name});
 }
 
-void DeleteCatalogName(db::Database& db, int kind, const QString& name, qint32 diveId)
+void DeleteCatalogName(db::Database& db, int kind, const QString& name, RowId diveId)
 {
     db::Transaction transaction(db);
     WriteDiveItem(db, diveId, kind, kNone);
@@ -239,19 +239,19 @@ std::vector<Accessory> ListAccessories(db::Database& db)
     return ReadAccessories(*OpenAccessoryData(db));
 }
 
-QString AccessoryKey(qint64 id)
+QString AccessoryKey(RowId id)
 {
     return QStringLiteral(" ") + QString::number(id);
 }
 
-qint64 AccessoryIdOfKey(const QString& key)
+RowId AccessoryIdOfKey(const QString& key)
 {
     return key.trimmed().toLongLong();
 }
 
-QSet<qint64> SetAccessories(db::Database& db, const QString& set)
+QSet<RowId> SetAccessories(db::Database& db, const QString& set)
 {
-    QSet<qint64> ids;
+    QSet<RowId> ids;
     auto rows = db.OpenSnapshot(QStringLiteral("Select ACCESSORYID from ACCESSORY where GEAR = ? ;"), {set});
     for (; !rows->EOF(); rows->MoveNext())
         ids.insert(rows->Field(QStringLiteral("ACCESSORYID")).ToLong());
@@ -277,11 +277,11 @@ void DeleteAccessory(db::Database& db, const QString& name)
     transaction.Commit();
 }
 
-void StoreSetAccessories(db::Database& db, const QString& set, const std::vector<qint64>& ids)
+void StoreSetAccessories(db::Database& db, const QString& set, const std::vector<RowId>& ids)
 {
     db::Transaction transaction(db);
     db.Execute(QStringLiteral("Delete from ACCESSORY where GEAR = ? ;"), {set});
-    for (qint64 id : ids)
+    for (RowId id : ids)
         db.Execute(QStringLiteral("INSERT INTO ACCESSORY (GEAR, ACCESSORYID) VALUES (?, ?) ;"), {set, id});
     transaction.Commit();
 }

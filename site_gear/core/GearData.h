@@ -7,6 +7,7 @@
 // in one transaction and throws db::DbError, leaving the log as it was, when refused.
 
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 #include "site_gear/core/EditedControls.h"
 
 #include <QSet>
@@ -81,11 +82,11 @@ struct StoredGear {
     std::array<db::Value, kGearKindCount> items;
     std::array<db::Value, kWeightCount> weights;
 };
-std::optional<StoredGear> ReadDiveGear(db::Database& db, qint32 diveId);
+std::optional<StoredGear> ReadDiveGear(db::Database& db, RowId diveId);
 // The first GEARS row of that name; items[0] holds its name.
 std::optional<StoredGear> ReadSet(db::Database& db, const QString& name);
 // The GEAR the dive holds (Null when there is no such dive).
-db::Value StoredSetName(db::Database& db, qint32 diveId);
+db::Value StoredSetName(db::Database& db, RowId diveId);
 // Choosing `chosen` loads its row into the window unless the dive already holds that
 // set under its name in capital letters, or holds no name at all (Null).
 bool SetNeedsLoading(const db::Value& storedGear, const QString& chosen);
@@ -99,7 +100,7 @@ QString SetWeightText(const db::Value& pounds);
 double WeightFromText(const QString& text);
 
 // Writes one kind's choice into the dive (an empty choice is "NONE").
-void WriteDiveItem(db::Database& db, qint32 diveId, int kind, const QString& choice);
+void WriteDiveItem(db::Database& db, RowId diveId, int kind, const QString& choice);
 
 // What the window shows: the choice of each list, the text of each weight box and the
 // stored pounds behind that text (the dive's or the chosen set's; Null for none).
@@ -113,16 +114,16 @@ struct GearScreen {
 // items that are not "NONE" and typed weights above 0; a new set (`newSet`) takes
 // every such item and weight the window shows. A weight the user did not type is
 // written as the pounds behind it, never read back from its rounded text.
-void SaveGear(db::Database& db, qint32 diveId, const GearScreen& screen, const EditedControls& edited,
+void SaveGear(db::Database& db, RowId diveId, const GearScreen& screen, const EditedControls& edited,
               bool newSet = false);
 
 // Adds a catalog row named as typed.
 void AddCatalogName(db::Database& db, int kind, const QString& name);
 // Sets the dive's field of the kind to "NONE" and deletes every catalog row of the name.
-void DeleteCatalogName(db::Database& db, int kind, const QString& name, qint32 diveId);
+void DeleteCatalogName(db::Database& db, int kind, const QString& name, RowId diveId);
 
 struct Accessory {
-    qint64 id = 0;
+    RowId id = 0;
     QString name;
 };
 // The accessory catalog in its stored order: a read-only set kept open by the form
@@ -131,15 +132,15 @@ std::unique_ptr<db::Recordset> OpenAccessoryData(db::Database& db);
 std::vector<Accessory> ReadAccessories(db::Recordset& accessoryData);
 std::vector<Accessory> ListAccessories(db::Database& db);
 // An accessory's key in the check list: its id with one leading blank (" 12").
-QString AccessoryKey(qint64 id);
-qint64 AccessoryIdOfKey(const QString& key);
+QString AccessoryKey(RowId id);
+RowId AccessoryIdOfKey(const QString& key);
 // The accessories linked to the set.
-QSet<qint64> SetAccessories(db::Database& db, const QString& set);
+QSet<RowId> SetAccessories(db::Database& db, const QString& set);
 // Stores the name in capital letters unless the catalog holds it; true when added.
 bool AddAccessory(db::Database& db, const QString& name);
 // Deletes the accessory of that name and its links to every set.
 void DeleteAccessory(db::Database& db, const QString& name);
 // Replaces the set's links by one per id.
-void StoreSetAccessories(db::Database& db, const QString& set, const std::vector<qint64>& ids);
+void StoreSetAccessories(db::Database& db, const QString& set, const std::vector<RowId>& ids);
 
 } // namespace kvl::gear

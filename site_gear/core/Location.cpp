@@ -91,7 +91,7 @@ QStringList UnitBoxItems(int unitBox)
 
 int UnitBoxIndex(int unitBox) { return unitBox >= kTempUnit ? gv.UnitTemp : gv.UnitDepth; }
 
-std::optional<LocationRow> LoadLocationRow(db::Database& db, qint64 diveId)
+std::optional<LocationRow> LoadLocationRow(db::Database& db, RowId diveId)
 {
     auto rs = db.OpenSnapshot(QStringLiteral("SELECT * FROM DIVEDATA WHERE DIVEID = ? ;"), {diveId});
     if (rs->EOF())
@@ -143,7 +143,7 @@ void AddFieldWrites(const LocationField& field, QString typed, const db::Value& 
 
 } // namespace
 
-void SaveLocation(db::Database& db, qint64 diveId, const LocationEdits& edits)
+void SaveLocation(db::Database& db, RowId diveId, const LocationEdits& edits)
 {
     if (edits.Empty())
         return;

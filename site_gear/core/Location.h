@@ -10,6 +10,7 @@
 //   SaveLocation(*gv.DB, diveId, edits);                 // one transaction
 
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,13 +77,13 @@ struct LocationRow {
     std::array<db::Value, kLocationTextCount> texts;   // by LocationText
     std::array<db::Value, kLocationComboCount> lists;  // by LocationCombo: scale id or name
 };
-std::optional<LocationRow> LoadLocationRow(db::Database& db, qint64 diveId);
+std::optional<LocationRow> LoadLocationRow(db::Database& db, RowId diveId);
 
 // What the user changed on the form since it loaded the dive.
 struct LocationEdits {
     std::map<LocationText, QString> texts;             // each changed box's text
     std::map<LocationCombo, QString> lists;            // each changed list's text ("" none)
-    std::optional<std::vector<qint64>> typeIds;        // the ticked dive types, when changed
+    std::optional<std::vector<RowId>> typeIds;        // the ticked dive types, when changed
     bool Empty() const { return texts.empty() && lists.empty() && !typeIds; }
 };
 
@@ -90,7 +91,7 @@ struct LocationEdits {
 // first, then the conditions (a name missing from its scale leaves the id), then the
 // fields by their rules. Throws db::DbError, and nothing is written, when the log
 // refuses a write. Untouched boxes and lists are not written at all.
-void SaveLocation(db::Database& db, qint64 diveId, const LocationEdits& edits);
+void SaveLocation(db::Database& db, RowId diveId, const LocationEdits& edits);
 
 // The single the rules compute, stored as the double that reads back as that single
 // (26 C stores 78.8, not 78.80000305).

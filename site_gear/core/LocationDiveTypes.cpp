@@ -13,9 +13,9 @@ std::vector<DiveType> LoadDiveTypes(db::Database& db)
     return types;
 }
 
-QSet<qint64> LoadDiveTypeTicks(db::Database& db, qint64 diveId)
+QSet<RowId> LoadDiveTypeTicks(db::Database& db, RowId diveId)
 {
-    QSet<qint64> ticks;
+    QSet<RowId> ticks;
     if (!db.TableExists(QStringLiteral("DIVETYPES")))
         return ticks;
     auto rs = db.OpenSnapshot(QStringLiteral("SELECT TYPEID FROM DIVETYPES WHERE DIVEID = ? ;"), {diveId});
@@ -24,25 +24,25 @@ QSet<qint64> LoadDiveTypeTicks(db::Database& db, qint64 diveId)
     return ticks;
 }
 
-void StoreDiveTypeTicks(db::Database& db, qint64 diveId, const std::vector<qint64>& ids)
+void StoreDiveTypeTicks(db::Database& db, RowId diveId, const std::vector<RowId>& ids)
 {
     db::Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM DIVETYPES WHERE DIVEID = ? ;"), {diveId});
-    for (qint64 id : ids)
+    for (RowId id : ids)
         db.Execute(QStringLiteral("INSERT INTO DIVETYPES (DIVEID, TYPEID) VALUES (?, ?) ;"), {diveId, id});
     tx.Commit();
 }
 
-qint64 AddDiveType(db::Database& db, const QString& name)
+RowId AddDiveType(db::Database& db, const QString& name)
 {
     db::Transaction tx(db);
     db.Execute(QStringLiteral("INSERT INTO DIVETYPEDATA (TYPEDATA) VALUES (?) ;"), {name});
-    const qint64 id = db.LastInsertId();
+    const RowId id = db.LastInsertId();
     tx.Commit();
     return id;
 }
 
-void DeleteDiveType(db::Database& db, qint64 id)
+void DeleteDiveType(db::Database& db, RowId id)
 {
     db::Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM DIVETYPEDATA WHERE ID = ? ;"), {id});

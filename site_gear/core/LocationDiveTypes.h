@@ -3,6 +3,7 @@
 // the links DIVETYPES (DIVEID, TYPEID) that say which types a dive has.
 
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QSet>
 #include <QString>
@@ -12,21 +13,21 @@
 namespace kvl::site {
 
 struct DiveType {
-    qint64 id = 0;
+    RowId id = 0;
     QString name;
 };
 // The catalog in name order (duplicates included, each with its own id); empty when
 // the log lacks the table.
 std::vector<DiveType> LoadDiveTypes(db::Database& db);
 // The type ids linked to the dive; empty when the log lacks the table.
-QSet<qint64> LoadDiveTypeTicks(db::Database& db, qint64 diveId);
+QSet<RowId> LoadDiveTypeTicks(db::Database& db, RowId diveId);
 // Replaces the dive's links by one row per id, in one transaction (links to types no
 // longer in the catalog go too). Throws db::DbError, and the links stay, on a refusal.
-void StoreDiveTypeTicks(db::Database& db, qint64 diveId, const std::vector<qint64>& ids);
+void StoreDiveTypeTicks(db::Database& db, RowId diveId, const std::vector<RowId>& ids);
 // Adds a type named as typed; returns its id. Throws db::DbError.
-qint64 AddDiveType(db::Database& db, const QString& name);
+RowId AddDiveType(db::Database& db, const QString& name);
 // Deletes the type and its links in every dive, in one transaction. Throws
 // db::DbError, and nothing is deleted, on a refusal.
-void DeleteDiveType(db::Database& db, qint64 id);
+void DeleteDiveType(db::Database& db, RowId id);
 
 } // namespace kvl::site

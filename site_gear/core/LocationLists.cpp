@@ -23,14 +23,14 @@ int ScaleSelection(const std::vector<ScaleEntry>& entries, const db::Value& dive
 {
     if (diveValue.IsNull())
         return -1;
-    const qint64 id = diveValue.ToLong();
+    const RowId id = diveValue.ToLong();
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].id == id)
             return static_cast<int>(i);
     return -1;
 }
 
-std::optional<qint64> ScaleId(db::Database& db, const LocationList& scale, const QString& name)
+std::optional<RowId> ScaleId(db::Database& db, const LocationList& scale, const QString& name)
 {
     if (name.isEmpty() || !db.TableExists(Table(scale)))
         return std::nullopt;
@@ -43,9 +43,9 @@ std::optional<qint64> ScaleId(db::Database& db, const LocationList& scale, const
     return std::nullopt;
 }
 
-bool WriteCondition(db::Database& db, const LocationList& scale, qint64 diveId, const QString& name)
+bool WriteCondition(db::Database& db, const LocationList& scale, RowId diveId, const QString& name)
 {
-    const std::optional<qint64> id = ScaleId(db, scale, name);
+    const std::optional<RowId> id = ScaleId(db, scale, name);
     if (!id)
         return false;
     db.Execute(QStringLiteral("UPDATE DIVEDATA SET %1 = ? WHERE DIVEID = ? ;").arg(scale.diveField), {*id, diveId});
@@ -82,7 +82,7 @@ void AddCatalogName(db::Database& db, const LocationList& catalog, const QString
     tx.Commit();
 }
 
-void DeleteCatalogName(db::Database& db, const LocationList& catalog, qint64 diveId, const QString& name)
+void DeleteCatalogName(db::Database& db, const LocationList& catalog, RowId diveId, const QString& name)
 {
     db::Transaction tx(db);
     db.Execute(QStringLiteral("UPDATE DIVEDATA SET %1 = ? WHERE DIVEID = ? ;").arg(catalog.diveField), {kNoChoice, diveId});

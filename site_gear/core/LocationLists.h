@@ -15,7 +15,7 @@
 namespace kvl::site {
 
 struct ScaleEntry {
-    qint64 id = 0;
+    RowId id = 0;
     QString name;
 };
 // A scale's rows in ID order; empty when the log lacks the table.
@@ -23,12 +23,12 @@ std::vector<ScaleEntry> LoadScale(db::Database& db, const LocationList& scale);
 // The position of the entry with this id, -1 when none.
 int ScaleSelection(const std::vector<ScaleEntry>& entries, const db::Value& diveValue);
 // The id of the scale row named exactly so, or none.
-std::optional<qint64> ScaleId(db::Database& db, const LocationList& scale, const QString& name);
+std::optional<RowId> ScaleId(db::Database& db, const LocationList& scale, const QString& name);
 
 // Writes the id of the scale row named exactly so into the dive's field; false, and
 // nothing written, when the scale has no such name (an empty one included). Throws
 // db::DbError when the log refuses.
-bool WriteCondition(db::Database& db, const LocationList& scale, qint64 diveId, const QString& name);
+bool WriteCondition(db::Database& db, const LocationList& scale, RowId diveId, const QString& name);
 
 // A catalog's distinct names in alphabetical order; empty when the log lacks the table.
 QStringList LoadNames(db::Database& db, const LocationList& catalog);
@@ -43,6 +43,6 @@ void AddCatalogName(db::Database& db, const LocationList& catalog, const QString
 // Deletes every catalog row of the name and resets this dive's field to "NONE" (other
 // dives keep the name), in one transaction. Throws db::DbError, and nothing changes,
 // when the log refuses.
-void DeleteCatalogName(db::Database& db, const LocationList& catalog, qint64 diveId, const QString& name);
+void DeleteCatalogName(db::Database& db, const LocationList& catalog, RowId diveId, const QString& name);
 
 } // namespace kvl::site

@@ -144,7 +144,7 @@ TEST_F(HistoryFormTest, ARecordOutsideAFilteredListReopensTheWholeLog)
     AddDives(4);
     gv.DB->Execute("Update DIVEDATA set MDEPTH = 130 where LIFETIMEDIVENO = 4");
     gv.DiveListSQL = "Select * from DIVEDATA where LIFETIMEDIVENO <= 2 ORDER BY LIFETIMEDIVENO";
-    OpenLogOn(static_cast<qint32>(IdOf(1)));
+    OpenLogOn(IdOf(1));
     Open().XTremeLbl_Click(static_cast<int>(Extreme::Deepest));
     EXPECT_EQ(gv.CurrentDiveID, IdOf(4));
     EXPECT_EQ(gv.rsDiveData->Field("DIVEID").ToLong(), IdOf(4));

@@ -361,7 +361,7 @@ TEST_F(QueriesFormTest, AnOperatorWithAnApostropheIsFoundAndHandedOver)
 TEST_F(QueriesFormTest, ApplyWalksOnlyTheResultAndKeepsOrReplacesTheCurrentDive)
 {
     WithBuddy("Ann");
-    OpenLogOn(static_cast<qint32>(IdOf(2)));
+    OpenLogOn(IdOf(2));
     QueriesFrm& q = Open();
     q.lst3->ClickItem("Buddy");
     Item(q.lst3, "BuddyList").SetValue("Ann");
@@ -383,10 +383,10 @@ TEST_F(QueriesFormTest, ApplyWalksOnlyTheResultAndKeepsOrReplacesTheCurrentDive)
     EXPECT_EQ(DivesListingFrm::Instance().Grid->model()->rowCount(), 2);
 
     // A current dive outside the result gives way to the result's first dive.
-    OpenLogOn(static_cast<qint32>(IdOf(3)));
+    OpenLogOn(IdOf(3));
     gv.DiveListSQL = "Select * from DIVEDATA ORDER by LIFETIMEDIVENO ASC";
     gv.DiveListParams.clear();
-    OpenLogOn(static_cast<qint32>(IdOf(3)));
+    OpenLogOn(IdOf(3));
     Open();
     Run();
     q.Cmd_ItemClick("Apply");
@@ -404,7 +404,7 @@ TEST_F(QueriesFormTest, ARowClickBringsUpThatDiveEvenOutsideTheBrowsedList)
     Run();   // "All"
     ASSERT_EQ(q.Grid->Rows(), 3);
     gv.DiveListSQL = "Select * from DIVEDATA where LIFETIMEDIVENO = 1";   // an earlier filter
-    OpenLogOn(static_cast<qint32>(IdOf(1)));
+    OpenLogOn(IdOf(1));
     q.Grid->ClickRow(2);
     EXPECT_EQ(gv.CurrentDiveID, IdOf(3));
     EXPECT_EQ(gv.rsDiveData->Field("DIVEID").ToLong(), IdOf(3));

@@ -62,7 +62,7 @@ void DiveFormTest::Show(qint64 diveId)
 {
     gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL);
     ASSERT_TRUE(gv.rsDiveData->FindFirst("DIVEID", diveId));
-    gv.CurrentDiveID = static_cast<qint32>(diveId);
+    gv.CurrentDiveID = diveId;
     if (!form) {
         form = std::make_unique<DiveFrm>();
         form->Form_Load();

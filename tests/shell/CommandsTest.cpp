@@ -74,7 +74,7 @@ void CommandsTest::AddDives(int count)
     OpenLogOn();
 }
 
-void CommandsTest::OpenLogOn(qint32 diveId)
+void CommandsTest::OpenLogOn(RowId diveId)
 {
     gv.CurrentDiveID = diveId;
     ShowCurrentLTD();

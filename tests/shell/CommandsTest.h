@@ -38,7 +38,7 @@ protected:
     // and makes the first one current, as a freshly opened log is.
     void AddDives(int count);
     // Re-reads the browsed list and makes the dive with this id (or the first) current.
-    void OpenLogOn(qint32 diveId = -1);
+    void OpenLogOn(RowId diveId = -1);
 
     MDI_MainFrm& Frm();
     void Side(const QString& key);   // a click on a side-bar item

@@ -173,7 +173,7 @@ protected:
     // The dive shown again as the log holds it.
     void ShowAgain(qint64 diveId)
     {
-        OpenLogOn(static_cast<qint32>(diveId));
+        OpenLogOn(diveId);
         Form().DIVE_InitDiveInfo();
     }
 

@@ -17,7 +17,7 @@ protected:
         CommandsTest::SetUp();
         AddDives(3);
         gv.DB->Execute("Update DIVEDATA set DATATYPE = 0, MODELID = 0");
-        OpenLogOn(static_cast<qint32>(IdOf(1)));
+        OpenLogOn(IdOf(1));
         Side("Dive");
     }
     void TypeModel(const QString& name)

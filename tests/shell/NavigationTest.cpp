@@ -121,7 +121,7 @@ TEST_F(NavigationTest, EscapeOnTheSaveQuestionKeepsTheEditUntilTheDiverChooses)
     const char question[] = "Do you want to save the changes?";
     const std::pair<const char*, std::function<void()>> roads[] = {
         {"NextDive", [this] { Tool("NextDive"); }},
-        {"PickDive", [this] { PickDive(static_cast<qint32>(IdOf(4))); }},
+        {"PickDive", [this] { PickDive(IdOf(4)); }},
         {"FirstDive", [this] { Tool("FirstDive"); }},
     };
     for (const auto& [road, go] : roads) {
@@ -196,7 +196,7 @@ TEST_F(NavigationTest, AnotherFormsMoveAsksAboutTheEditedDiveAndShowsTheNewOne)
 {
     EditMemo("Wall");
     gv.rsDiveData->MoveLast();   // as the statistics form moves the list
-    gv.CurrentDiveID = static_cast<qint32>(gv.rsDiveData->Field("DIVEID").ToLong());
+    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
     dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes);
     Frm().UpdateMDIInfo(true);
     EXPECT_EQ(Stored(IdOf(1), "MEMO").ToString(), "Wall");
@@ -215,7 +215,7 @@ TEST_F(NavigationTest, PrintingSavesTheEditWithoutAsking)
 TEST_F(NavigationTest, ImportAndSortDoNothing)
 {
     Tool("NextDive");
-    const qint32 id = gv.CurrentDiveID;
+    const RowId id = gv.CurrentDiveID;
     Frm().SmartUI1_ItemClick("Import");
     Frm().SmartUI1_ItemClick("Sort");
     EXPECT_EQ(gv.CurrentDiveID, id);

@@ -30,7 +30,7 @@ TEST_F(RefusedSaveTest, EveryRoadThatSavesBeforeItMovesStopsAndKeepsTheRecord)
     const SaveRoad roads[] = {
         {"next dive", true, [this] { Tool("NextDive"); }},
         {"last dive", true, [this] { Tool("LastDive"); }},
-        {"pick in the listing", true, [this] { EXPECT_FALSE(PickDive(static_cast<qint32>(IdOf(3)))); }},
+        {"pick in the listing", true, [this] { EXPECT_FALSE(PickDive(IdOf(3))); }},
         {"side bar", false, [this] { Side("Location"); }},
         {"unit switch", false,
          [this] {

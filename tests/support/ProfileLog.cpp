@@ -82,7 +82,7 @@ void ProfileLogTest::MakeCurrent(qint64 diveId)
 {
     gv.rsDiveData = gv.DB->OpenRecordset("Select * from DIVEDATA ORDER by LIFETIMEDIVENO ASC");
     ASSERT_TRUE(gv.rsDiveData->FindFirst("DIVEID", diveId));
-    gv.CurrentDiveID = static_cast<qint32>(diveId);
+    gv.CurrentDiveID = diveId;
     LoadCurrentDive();
 }
 

@@ -86,5 +86,12 @@ TEST_F(RecordDiveTest, AnEmptyLogOrAMissingNumberNamesNoDive)
     EXPECT_EQ(RecordDiveId(Db(), Extreme::Longest), std::nullopt);
 }
 
+TEST_F(RecordDiveTest, ARecordDiveNumberedPast32BitsIsNamedWhole)
+{
+    const qint64 high = (qint64{1} << 31) + 1;
+    AddDive({{"DIVEID", high}, {"LIFETIMEDIVENO", 1}, {"MDEPTH", 120.0}});
+    EXPECT_EQ(RecordDiveId(Db(), Extreme::Deepest), high);
+}
+
 } // namespace
 } // namespace kvl::test

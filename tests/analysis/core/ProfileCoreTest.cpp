@@ -293,5 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Clicks, PointAtTimeTest,
                                            PointCase{"After", 41, false, -1, 0, 0}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST_F(ProfileCoreTest, TheSamplesOfADiveNumberedPast32BitsAreRead)
+{
+    const qint64 high = AddDive({{"DIVEID", (qint64{1} << 31) + 1}, {"DATATYPE", 1}});
+    AddTimes(high, {10, 20, 30});
+    EXPECT_EQ(LoadProfileSamples(*gv.DB, high).kept.size(), 3u);
+}
+
 } // namespace
 } // namespace kvl::test

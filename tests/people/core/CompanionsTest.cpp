@@ -122,5 +122,14 @@ TEST_F(CompanionsTest, ARefusedDeleteDeletesNothing)
     EXPECT_EQ(Links("BUDDIES", "BUDDYID"), (LinkRows{{1, ann}}));
 }
 
+TEST_F(CompanionsTest, TicksOfADiveAndAPersonNumberedPast32BitsAreKept)
+{
+    const qint64 high = (qint64{1} << 31) + 1;
+    const qint64 ann = AddPerson("Ann", BuddyType, {{"USERID", high + 1}});
+    ASSERT_TRUE(StoreTicks(*log, buddy, high, {ann}));
+    EXPECT_EQ(Links("BUDDIES", "BUDDYID"), (LinkRows{{high, ann}}));
+    EXPECT_EQ(LoadTicks(*log, buddy, high), (QSet<qint64>{ann}));
+}
+
 } // namespace
 } // namespace kvl::test

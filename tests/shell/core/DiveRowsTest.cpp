@@ -142,7 +142,7 @@ TEST_F(DiveRowsTest, NewManualDiveWithItsSettingsInTheDiversUnits)
     gv.UnitTime = 0;
     AddDive({{"LIFETIMEDIVENO", 4}});   // a dive already carrying the number
     const QDateTime before = QDateTime::currentDateTime();
-    const qint32 id = InitialNewDive();
+    const RowId id = InitialNewDive();
     const QDateTime after = QDateTime::currentDateTime();
 
     ASSERT_GT(id, 0);
@@ -170,7 +170,7 @@ TEST_F(DiveRowsTest, NewManualDiveOfAnImperialDiver)
 {
     gv.UnitSystem = 1;
     gv.UnitTime = 1;
-    const qint32 id = InitialNewDive();
+    const RowId id = InitialNewDive();
     auto settings = gv.DB->OpenRecordset("Select UNITS, HOUR from DIVE_DC_SETTINGS where DIVEID = ?", {id});
     EXPECT_EQ(settings->Field("UNITS").ToLong(), 0);
     EXPECT_EQ(settings->Field("HOUR").ToLong(), 0);

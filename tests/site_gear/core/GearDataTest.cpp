@@ -346,5 +346,14 @@ TEST_F(GearDataTest, RefusedAccessoryWritesChangeNothing)
     EXPECT_EQ(ListAccessories(*log).size(), 2u);
 }
 
+TEST_F(GearDataTest, TheGearOfADiveNumberedPast32BitsIsWrittenAndRead)
+{
+    const qint64 high = InsertRow(*log, "DIVEDATA", {{"DIVEID", (qint64{1} << 31) + 1}, {"LIFETIMEDIVENO", 1}});
+    WriteDiveItem(*log, high, kRegulator, "Apex");
+    const std::optional<StoredGear> gear = ReadDiveGear(*log, high);
+    ASSERT_TRUE(gear);
+    EXPECT_EQ(gear->items[kRegulator].ToString(), "Apex");
+}
+
 } // namespace
 } // namespace kvl::test
