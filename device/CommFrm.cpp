@@ -627,6 +627,8 @@ void CommFrm::mnuSaveDives_Click()
     } else {
         SetMessage("Saving selected dives...");
         storeFailure_.clear();
+        divesTried_ = 0;
+        divesStored_ = 0;
         SaveLifetimeNo = gv.NewDiveLTD - 1;
         for (size_t i = 0; i < lines.size(); ++i) {
             CheckItem* item = lines[i];
@@ -687,7 +689,10 @@ void CommFrm::SayHowTheSaveEnded()
         return;
     }
     SetMessage("Saving dives...failed.");
-    MsgBox(storeFailure_, MsgButtons::OK, MsgIcon::Critical, "Save Dives");
+    const QString logPath = gv.DB ? gv.DB->Path() : QString();
+    const bool damaged = storeFailure_ == DamagedLogText(logPath);
+    MsgBox(damaged ? PartlyStoredText(logPath, settingsStored_, divesStored_, divesTried_) : storeFailure_,
+           MsgButtons::OK, MsgIcon::Critical, "Save Dives");
 }
 
 void CommFrm::NoteStoreFailure(const QString& cause)
@@ -715,6 +720,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     const device::DiveToConvert dive{record, SaveLifetimeNo, gv.AddDiveMode == kAddDownload + kAddAtBeginning || gv.AddDiveMode == kAddDownload + kAddAtTypedNumber,
                                      gv.SelectedModelID, M.UnitSerialNo, gv.DCVersion};
     qint64 diveId = 0;
+    ++divesTried_;
     try {
         const device::ConvertResult result = device::ConvertDive(LogDB(), Link->Link.RxBuffer, dive);
         if (!result.error.isEmpty()) {
@@ -733,6 +739,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
         return;
     }
     DiveStored(diveId);
+    ++divesStored_;
     record.IsSaved = true;
 }
 
@@ -804,6 +811,7 @@ void CommFrm::SaveSettings()
                                                      PageBytes(image, DevicePage::Settings),
                                                      settings::DecodeLegs(LegPageBytes(image)), gv.DCVersion);
         gv.UnitTime = InvertBit(hour);
+        settingsStored_ = true;
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the unit's settings failed:" << e.Message();
         FailSettings();

@@ -182,6 +182,10 @@ private:
     // The first database failure of the save under way, in the diver's words; empty
     // while every dive it stored went in (or was skipped as invalid).
     QString storeFailure_;
+    // What the save under way tried to store and stored, for a failure's message.
+    int divesTried_ = 0;
+    int divesStored_ = 0;
+    bool settingsStored_ = false;   // the unit's settings went into the log in this window
     bool settingsWritten_ = false;
     QElapsedTimer progressTold_;   // since a reader was last told the progress
 };

@@ -11,6 +11,7 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveRows.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogOpen.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QStatusBar>
 
+#include <functional>
 #include <memory>
 
 namespace kvl {
@@ -292,18 +294,14 @@ void RefuseLogInUse(const QString& text)
     MsgBox(text, MsgButtons::OK, MsgIcon::Critical, "Warning");
 }
 
-} // namespace
+const char kBackupTitle[] = "Backup PC Vavedaver Program Data";
 
-void MDI_MainFrm::BackUpDiveLog()
+// Asks for a file name until one is given that no window holds, and writes it under the
+// lock a backup takes; nothing when the diver cancels.
+void WriteChosenFile(const FileDialogRequest& dialog, const std::function<void(const QString& target)>& write)
 {
-    const QString title = "Backup PC Vavedaver Program Data";
-    if (MsgBox("Do you want to backup your PC Vavedaver Program Data?", MsgButtons::YesNo, MsgIcon::Information,
-               title) != MsgAnswer::Yes)
-        return;
-    const QString proposed = BackupFileName(gv.LogFilePath, QDateTime::currentDateTime());
     for (;;) {
-        const QString target = WithSuffix(
-            CurrentDialogs().SaveFile({"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"}), "bak");
+        const QString target = WithSuffix(CurrentDialogs().SaveFile(dialog), dialog.defaultSuffix);
         if (target.isEmpty())
             return;
         // A copy put in the place of a log in use would leave its window writing into the
@@ -313,17 +311,50 @@ void MDI_MainFrm::BackUpDiveLog()
             continue;
         }
         try {
-            const auto lock = LockLog(target, LogUse::Backup, AskToTakeLock(title));
-            QString error;
-            ProgressWindow progress(this, title, "Backing up the data file...");
-            if (CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress.Step()) < 0 && !progress.Cancelled())
-                ShowError("Could not back up data file.\n" + error, title);
+            const auto lock = LockLog(target, LogUse::Backup, AskToTakeLock(kBackupTitle));
+            write(target);
             return;
         } catch (const LogRefused& refusal) {
             if (!refusal.Text().isEmpty())
                 RefuseLogInUse(refusal.Text());
         }
     }
+}
+
+} // namespace
+
+void MDI_MainFrm::BackUpDiveLog()
+{
+    const QString title = kBackupTitle;
+    if (MsgBox("Do you want to backup your PC Vavedaver Program Data?", MsgButtons::YesNo, MsgIcon::Information,
+               title) != MsgAnswer::Yes)
+        return;
+    const QString proposed = BackupFileName(gv.LogFilePath, QDateTime::currentDateTime());
+    const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
+    WriteChosenFile(dialog, [this, &title](const QString& target) {
+        QString error;
+        ProgressWindow progress(this, title, "Backing up the data file...");
+        if (CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress.Step()) < 0 && !progress.Cancelled())
+            ShowError("Could not back up data file.\n" + error, title);
+    });
+}
+
+bool MDI_MainFrm::SaveReplacedLog()
+{
+    if (!LogNameReplaced())
+        return false;
+    const QString title = kBackupTitle;
+    if (MsgBox(ReplacedLogText(gv.LogFilePath, LogUse::Backup) + "\nDo you want to save your log under a new name?",
+               MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
+        return true;
+    WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&title](const QString& target) {
+        const QString error = SaveLogCopy(*gv.DB, target);
+        if (error.isEmpty())
+            MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
+        else
+            ShowError("Could not save data file.\n" + error, title);
+    });
+    return true;
 }
 
 void MDI_MainFrm::RestoreDiveLog()

@@ -76,6 +76,10 @@ public:
     void CreateNewDiveLog();
     void CreateNewUser();
     void BackUpDiveLog();
+    // When another program has put a file in the place of the log this window holds,
+    // says so and offers to save the log, from this window's connection, under a new
+    // name; true then (nothing is to be backed up from the name), else false.
+    bool SaveReplacedLog();
     void RestoreDiveLog();
     // The end of a log-file command (open, create, restore), however it went: the window
     // takes the keyboard back from the command's dialogs, and `back` (where the keys were

@@ -111,8 +111,10 @@ bool MDI_MainFrm::mnuExit_Click()
     if (!SaveFormsOnExit())
         return false;
     exiting_ = true;
+    const bool replaced = SaveReplacedLog();
     CloseLogDatabase();
-    RunLogged(kvlUi(), "the backup", [this] { BackUpDiveLog(); });
+    if (!replaced)
+        RunLogged(kvlUi(), "the backup", [this] { BackUpDiveLog(); });
     EndProgram();
     return true;
 }

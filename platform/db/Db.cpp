@@ -339,6 +339,25 @@ bool Database::IsOpen() const
     return conn_ && conn_->db;
 }
 
+void Database::CopyTo(const QString& path)
+{
+    auto copy = Create(path);
+    copy->Execute("PRAGMA journal_mode = MEMORY");   // no journal file beside a copy not yet whole
+    sqlite3* to = copy->Handle();
+    sqlite3_backup* backup = sqlite3_backup_init(to, "main", conn_->Checked(), "main");
+    if (!backup)
+        ThrowError(to, sqlite3_errcode(to), "copy of " + path_);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        ThrowError(nullptr, stepped, "copy of " + path_);
+    if (finished != SQLITE_OK)
+        ThrowError(to, finished, "copy of " + path_);
+    // The backup carries a "-wal" database's journal mode over into the copy's header.
+    copy->Execute("PRAGMA journal_mode = DELETE");
+    copy->Close();
+}
+
 sqlite3* Database::Handle() const
 {
     return conn_ ? conn_->db : nullptr;

@@ -151,6 +151,11 @@ public:
     // must know before it starts (a download, before the device is read).
     void CheckWrites();
 
+    // Writes the whole database as this connection sees it (rows still in a "-wal" too)
+    // into the file at path, made when missing, through SQLite's online backup; the copy
+    // keeps the rollback journal whatever journal this one keeps. Throws DbError.
+    void CopyTo(const QString& path);
+
     qint64 LastInsertId() const;
     bool TableExists(const QString& table);
     QString Path() const { return path_; }

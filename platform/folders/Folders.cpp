@@ -76,7 +76,7 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return failed(source, in.errorString());
-    VerifiedFile out(target);
+    VerifiedFile out(target, beforePlacing ? Staging::NamedFile : Staging::AnyFile);
     if (!out.Open())
         return failed(target, out.errorString());
     QByteArray buffer(ChunkSize, Qt::Uninitialized);
@@ -100,15 +100,18 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
     }
     if (total != in.size())
         return failed(source, QStringLiteral("The file changed while it was copied."));
+    if (!out.Finish())
+        return failed(target, out.errorString());
     if (beforePlacing) {
-        const QString refusal = beforePlacing();
+        const QString refusal = beforePlacing(out.WrittenName());
         if (!refusal.isEmpty()) {
+            out.Cancel();
             if (error)
                 *error = refusal;
             return -1;
         }
     }
-    return out.Commit() ? total : failed(target, out.errorString());
+    return out.Place() ? total : failed(target, out.errorString());
 }
 
 QString LayOutProgramFolder()

@@ -28,9 +28,10 @@ QString LayOutProgramFolder();
 // Rewrites a chunk of a file being copied in place; offset is the chunk's position in the file.
 using ChunkTransform = std::function<void(char* data, qint64 size, qint64 offset)>;
 
-// Runs once the copy is written in full, just before it takes the target's place; a
-// text it returns ("<file's absolute path>: <reason>") fails the copy.
-using BeforePlacing = std::function<QString()>;
+// Runs once the copy is written in full and on the disk, under its temporary name
+// (written), just before it takes the target's place; a text it returns ("<file's
+// absolute path>: <reason>") fails the copy, and the target stays as it was.
+using BeforePlacing = std::function<QString(const QString& written)>;
 
 // Copies source over target through a temporary file beside the target that is
 // renamed at the end, so a failure leaves the target as it was and never half a

@@ -85,17 +85,20 @@ void RemoveEndedWriters(const QFileInfo& target)
             RemoveIfEnded(folder.filePath(name));
 }
 
-QString FollowLinks(const QString& path)
+} // namespace
+
+QString FileBehindLinks(const QString& path)
 {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
     QFileInfo info(path);
     for (int depth = 0; depth < kMaxLinkDepth && info.isSymLink(); ++depth)
         info.setFile(info.symLinkTarget());
     return info.isSymLink() ? path : info.filePath();
 }
 
-} // namespace
-
-OwnTemporaryFile::OwnTemporaryFile(const QString& target) : target_(FollowLinks(target)) {}
+OwnTemporaryFile::OwnTemporaryFile(const QString& target) : target_(FileBehindLinks(target)) {}
 
 OwnTemporaryFile::~OwnTemporaryFile()
 {

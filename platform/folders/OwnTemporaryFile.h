@@ -26,12 +26,18 @@ public:
     // Closes and removes the file, unless it took the target's place.
     void Remove();
     const QString& Target() const { return target_; }
+    // The file's own name while it is open, else "".
+    const QString& Path() const { return path_; }
 
 private:
     QString target_;
     QString path_;
     bool placed_ = false;
 };
+
+// The file path leads to through every symbolic link, where a file is written in its
+// place and the database keeps its journal: the path itself when the links go round.
+QString FileBehindLinks(const QString& path);
 
 // Whether a file can be written in folder without a name until it is put in place
 // (false where the file system refuses such files).

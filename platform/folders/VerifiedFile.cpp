@@ -8,7 +8,11 @@
 
 namespace kvl {
 
-VerifiedFile::VerifiedFile(const QString& target) : save_(target), own_(target) {}
+namespace {
+constexpr qsizetype kBufferSize = 1 << 16;
+} // namespace
+
+VerifiedFile::VerifiedFile(const QString& target, Staging staging) : save_(target), own_(target), staging_(staging) {}
 
 VerifiedFile::~VerifiedFile()
 {
@@ -22,13 +26,14 @@ QFileDevice& VerifiedFile::File()
 
 bool VerifiedFile::Open()
 {
-    ownTemporary_ = !UnnamedTemporaryFilesWork(QFileInfo(own_.Target()).path());
+    ownTemporary_ = staging_ == Staging::NamedFile || !UnnamedTemporaryFilesWork(QFileInfo(own_.Target()).path());
     if (!(ownTemporary_ ? own_.Open() : save_.open(QIODevice::WriteOnly))) {
         Fail(File().errorString());
         return false;
     }
     failed_ = false;
     written_ = 0;
+    buffer_.clear();
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -41,12 +46,31 @@ qint64 VerifiedFile::writeData(const char* data, qint64 length)
 {
     if (failed_)
         return -1;
-    if (File().write(data, length) != length) {
-        Fail(File().errorString());
+    buffer_.append(data, length);
+    if (buffer_.size() >= kBufferSize && !WriteBuffer())
         return -1;
-    }
-    written_ += length;
     return length;
+}
+
+// Writes the buffered bytes to the file itself, so that a failure keeps errno's cause:
+// QFileDevice reports a write the disk took only part of without any text.
+bool VerifiedFile::WriteBuffer()
+{
+    const int handle = File().handle();
+    qsizetype done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(handle, buffer_.constData() + done, size_t(buffer_.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            Fail(n < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString());
+            return false;
+        }
+        done += n;
+        written_ += n;
+    }
+    buffer_.clear();
+    return true;
 }
 
 void VerifiedFile::Fail(const QString& reason)
@@ -57,13 +81,13 @@ void VerifiedFile::Fail(const QString& reason)
     setErrorString(reason.isEmpty() ? QStringLiteral("The file could not be written.") : reason);
 }
 
-bool VerifiedFile::Commit()
+bool VerifiedFile::Finish()
 {
     QFileDevice& file = File();
     if (!file.isOpen())
         Fail(QStringLiteral("The file was not opened."));
-    if (!failed_ && !file.flush())
-        Fail(file.errorString());
+    if (!failed_)
+        WriteBuffer();
     if (!failed_ && ::fsync(file.handle()) != 0)
         Fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (!failed_ && (file.error() != QFileDevice::NoError || file.size() != written_))
@@ -72,6 +96,14 @@ bool VerifiedFile::Commit()
         Cancel();
         return false;
     }
+    return true;
+}
+
+bool VerifiedFile::Place()
+{
+    if (failed_)
+        return false;
+    QFileDevice& file = File();
     QIODevice::close();
     if (!(ownTemporary_ ? own_.TakeTargetsPlace(true) : save_.commit())) {
         Fail(file.errorString());

@@ -15,9 +15,13 @@
 
 namespace kvl {
 
+// Where the bytes wait until they take the target's place: in any temporary file, or in
+// one with a name of its own, by which the whole written file can be checked first.
+enum class Staging { AnyFile, NamedFile };
+
 class VerifiedFile : public QIODevice {
 public:
-    explicit VerifiedFile(const QString& target);
+    explicit VerifiedFile(const QString& target, Staging staging = Staging::AnyFile);
     ~VerifiedFile() override;   // without Commit the target stays as it was
 
     // Opens the temporary file for writing; false, with errorString(), when it cannot.
@@ -26,11 +30,17 @@ public:
     bool Write(const QByteArray& bytes);
     // Flushes, syncs and checks the written size, then puts the file in place of the
     // target. False, with errorString() and the target untouched, on any failure.
-    bool Commit();
+    bool Commit() { return Finish() && Place(); }
+    // Commit's two halves: the written file made whole on the disk (dropped on failure),
+    // then put in place of the target.
+    bool Finish();
+    bool Place();
     // Drops what was written; the target stays as it was.
     void Cancel();
     bool Failed() const { return failed_; }
     QString FileName() const { return save_.fileName(); }
+    // The temporary file's name while it is written (Staging::NamedFile), else "".
+    QString WrittenName() const { return ownTemporary_ ? own_.Path() : QString(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -40,11 +50,14 @@ protected:
 
 private:
     QFileDevice& File();
+    bool WriteBuffer();
 
     QSaveFile save_;
     OwnTemporaryFile own_;
-    bool ownTemporary_ = false;   // the file system has no unnamed temporary files
-    qint64 written_ = 0;
+    Staging staging_;
+    bool ownTemporary_ = false;   // named, or the file system has no unnamed temporary files
+    QByteArray buffer_;
+    qint64 written_ = 0;   // bytes that reached the file
     bool failed_ = false;
 };
 

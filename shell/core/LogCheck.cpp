@@ -103,6 +103,14 @@ QString DamagedLogText(const QString& path)
     return QStringLiteral("\"%1\" is damaged, so nothing was written to it.").arg(QDir::toNativeSeparators(path));
 }
 
+QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried)
+{
+    const QString dives = QStringLiteral("%1 of %2 dives").arg(stored).arg(tried);
+    return QStringLiteral("%1 were stored; the rest could not be written because \"%2\" is damaged.")
+        .arg(settingsStored ? QStringLiteral("The unit's settings and ") + dives : dives.at(0).toUpper() + dives.mid(1),
+             QDir::toNativeSeparators(path));
+}
+
 void CheckLogPages(db::Database& log)
 {
     QString reason;
@@ -249,12 +257,22 @@ QString UnwritableCause()
     return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(gv.DB->Path()), reason);
 }
 
+QString ReplacedLogText(const QString& path, LogUse use)
+{
+    const QString what = use == LogUse::Backup ? QStringLiteral("nothing was backed up")
+                                               : QStringLiteral("nothing was written to it");
+    return QStringLiteral("Another program replaced \"%1\", so %2.").arg(QDir::toNativeSeparators(path), what);
+}
+
 QString WriteFailureText(const QString& logPath, const db::DbError& error)
 {
     if (dynamic_cast<const db::WriteRefused*>(&error))
         return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
         return DamagedLogText(logPath);
+    // The database refuses to write a file whose name now leads elsewhere.
+    if (error.ExtendedNumber() == SQLITE_READONLY_DBMOVED && QFileInfo::exists(logPath))
+        return ReplacedLogText(logPath, LogUse::Open);
     return db::DiverText(error);
 }
 

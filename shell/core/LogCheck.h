@@ -9,6 +9,7 @@
 // log is used and written.
 
 #include "platform/db/Db.h"
+#include "shell/core/LogLock.h"
 
 #include <QString>
 
@@ -16,6 +17,11 @@ namespace kvl {
 
 // "\"<path>\" is damaged, so nothing was written to it."
 QString DamagedLogText(const QString& path);
+
+// What a download says when the log turns out damaged after some of it went in: "The
+// unit's settings and <stored> of <tried> dives were stored; the rest could not be written
+// because \"<path>\" is damaged." (without the settings when they were not stored).
+QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried);
 
 // Checks the whole file of log; throws db::WriteRefused with DamagedLogText when a page
 // is claimed twice, the free list is broken, a page belongs to no one, or any table but
@@ -48,6 +54,11 @@ bool LogTakesWrites();
 // not run). Says nothing: for a road that must not hold the diver on what it cannot save.
 bool LogRefusesWrites();
 
+// "Another program replaced \"<path>\", so nothing was written to it." (for a backup,
+// "…, so nothing was backed up."): the log's name leads to another file than the one
+// this window holds.
+QString ReplacedLogText(const QString& path, LogUse use);
+
 // For a write the program makes on its own (a form's save whenever it is left, the units
 // taken from a dive shown): true when the open log refuses writes, so the write is to be
 // skipped. The refusal is said the first time only; after the open or an asked-for write
@@ -64,8 +75,8 @@ QString WithWriteRefusal(const QString& message);
 QString UnwritableCause();
 
 // The diver's sentence for a write to the log at logPath that failed: the guard's
-// refusal, DamagedLogText where the file is damaged, else the failure's known cause or
-// the database's reason.
+// refusal, DamagedLogText where the file is damaged, ReplacedLogText where another file
+// was put in its place, else the failure's known cause or the database's reason.
 QString WriteFailureText(const QString& logPath, const db::DbError& error);
 
 } // namespace kvl

@@ -138,20 +138,66 @@ LogRefused LockCannotBeRemoved(const QString& path, const QString& lockPath, Own
     return Locked(QStringLiteral("\"%1\" %2: %3: %4").arg(Shown(path), how, Shown(lockPath), reason));
 }
 
-// The lock file beside the log; null when the folder allows none, or when a left one
-// cannot be removed and the whole-file lock holds the log alone.
-std::unique_ptr<QLockFile> TakeLockFile(const QString& path, LogUse use, const AskToTake& ask, bool wholeFileLocked)
+// The line of a lock file that names the held file by its device and inode.
+const char kHeldFileTag[] = "held file ";
+
+QByteArray HeldFileLine(const struct stat& held)
 {
+    return kHeldFileTag + QByteArray::number(quint64(held.st_dev)) + ' ' + QByteArray::number(quint64(held.st_ino))
+           + '\n';
+}
+
+// Adds to this window's lock file the line naming the file it holds, so that a file put
+// in that one's place later is not taken for it.
+void NameHeldFile(const QString& lockPath, const WholeFile& whole, const QString& path)
+{
+    struct stat held {};
+    if (whole.descriptor != kNoDescriptor ? ::fstat(whole.descriptor, &held) != 0
+                                          : ::stat(QFile::encodeName(path).constData(), &held) != 0)
+        return;
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::Append) || lock.write(HeldFileLine(held)) < 0 || !lock.flush())
+        qCInfo(kvlDb, "%s does not name the held file: %s", qPrintable(lockPath), qPrintable(lock.errorString()));
+}
+
+// False when the lock file names a held file that is not the file at path now (another
+// was put in its place); true when it names that one, or none.
+bool LockIsAboutFileAt(const QString& lockPath, const QString& path)
+{
+    QFile lock(lockPath);
+    struct stat named {};
+    if (!lock.open(QIODevice::ReadOnly) || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return true;
+    for (const QByteArray& line : lock.readAll().split('\n')) {
+        if (line.startsWith(kHeldFileTag))
+            return line + '\n' == HeldFileLine(named);
+    }
+    return true;
+}
+
+// The lock file beside the log; null when the folder allows none, when a left one cannot
+// be removed and the whole-file lock holds the log alone, or when a live window's lock
+// file is about a file that another program has since replaced with this one.
+std::unique_ptr<QLockFile> TakeLockFile(const QString& path, LogUse use, const AskToTake& ask, const WholeFile& whole)
+{
+    const bool wholeFileLocked = whole.locked;
     const QString lockPath = path + QStringLiteral(".lock");
     auto lock = std::make_unique<QLockFile>(lockPath);
     lock->setStaleLockTime(0);   // only an owner that has ended gives its lock up by itself
-    if (lock->tryLock(0))
+    if (lock->tryLock(0)) {
+        NameHeldFile(lockPath, whole, path);
         return lock;
+    }
     if (lock->error() != QLockFile::LockFailedError) {
         qCInfo(kvlDb, "%s is used without a lock file (error %d)", qPrintable(path), int(lock->error()));
         return nullptr;
     }
     const LockOwner owner = OwnerOf(*lock);
+    if (owner.owner == Owner::LiveHere && wholeFileLocked && !LockIsAboutFileAt(lockPath, path)) {
+        qCInfo(kvlDb, "%s is used under its whole-file lock alone: %s is about the file it replaced", qPrintable(path),
+               qPrintable(lockPath));
+        return nullptr;
+    }
     if (owner.owner == Owner::LiveHere)
         throw InAnotherWindow(path, use);
     if (owner.owner != Owner::EndedHere && (!ask || !ask(TakeOverQuestion(path, owner, use))))
@@ -171,6 +217,7 @@ std::unique_ptr<QLockFile> TakeLockFile(const QString& path, LogUse use, const A
     }
     if (!lock->tryLock(0))
         throw InAnotherWindow(path, use);
+    NameHeldFile(lockPath, whole, path);
     return lock;
 }
 
@@ -211,7 +258,7 @@ std::unique_ptr<LogLock> LockLog(const QString& path, LogUse use, const AskToTak
     const WholeFile whole = LockWholeFile(path, use);
     std::unique_ptr<QLockFile> file;
     try {
-        file = TakeLockFile(path, use, ask, whole.locked);
+        file = TakeLockFile(path, use, ask, whole);
     } catch (...) {
         if (whole.descriptor != kNoDescriptor)
             ::close(whole.descriptor);

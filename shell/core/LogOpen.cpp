@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Logging.h"
 #include "shell/core/LogCheck.h"
+#include "shell/core/LogRestore.h"
 #include "shell/core/Lookups.h"
 
 #include <QSet>
@@ -121,6 +122,7 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
 {
     OpenedLog opened;
     opened.lock = LockLog(path, LogUse::Open, ask);
+    TidySetAsideJournals(path);
     opened.db = OpenSoundLog(path, db::OpenMode::ReadWrite, LogUse::Open);
     return opened;
 }

@@ -45,8 +45,9 @@ struct OpenedLog {
     std::unique_ptr<db::Database> db;
 };
 // Opens the log at path (locked for this window, asking through ask before taking a
-// lock whose owner cannot be seen) and checks it as OpenSoundLog does; throws
-// LogRefused with the diver's sentence when it cannot be used.
+// lock whose owner cannot be seen; the journal files a stopped restore set aside
+// beside it dealt with) and checks it as OpenSoundLog does; throws LogRefused with
+// the diver's sentence when it cannot be used.
 OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask = {});
 
 // Checks the file at path as the open road checks a log, opening it read-only.

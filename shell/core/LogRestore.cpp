@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/folders/Folders.h"
+#include "platform/folders/OwnTemporaryFile.h"
 #include "platform/runtime/Logging.h"
 #include "shell/core/LogOpen.h"
 
@@ -21,17 +22,47 @@ namespace {
 
 // The files beside a log in which the database keeps writes it has not finished.
 const char* const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
+const char kWalSuffix[] = "-wal";
+
+// Bytes 18 and 19 of a database's header: 2 when it keeps its writes in a "-wal".
+constexpr int kJournalModeOffset = 18;
+constexpr char kWalMode = 2;
+
+std::function<void(const QString&)>& CopyHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+bool Rename(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Where a restore sets a journal file aside while the backup takes the log's place.
+QString AsideName(const QString& journal)
+{
+    const QFileInfo info(journal);
+    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".kvl-set-aside"));
+}
+
+// True when the database file at path keeps its writes in a "-wal" (or a "-wal" lies
+// beside it, which only such a database leaves).
+bool KeepsAWal(const QString& path)
+{
+    if (QFileInfo::exists(path + QLatin1String(kWalSuffix)))
+        return true;
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(kJournalModeOffset + 2) : QByteArray();
+    return header.size() == kJournalModeOffset + 2 && header[kJournalModeOffset] == kWalMode
+           && header[kJournalModeOffset + 1] == kWalMode;
+}
 
 // The journal files of the log at a path, taken out of the way of the backup that is
 // to take the log's place.
 class LeftJournals {
 public:
-    // A symbolic link as the log stands for the file it leads to, beside which the
-    // database keeps the journal.
-    explicit LeftJournals(const QString& log)
-        : log_(QFileInfo(log).isSymLink() ? QFileInfo(log).symLinkTarget() : log)
-    {
-    }
+    explicit LeftJournals(const QString& log) : log_(log) {}
 
     // Rolls the old log's unfinished writes back into it, as the database does when a
     // connection that may write first reads it, then sets aside the journal files
@@ -92,17 +123,6 @@ private:
         }
     }
 
-    static bool Rename(const QString& from, const QString& to)
-    {
-        return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-    }
-
-    static QString AsideName(const QString& journal)
-    {
-        const QFileInfo info(journal);
-        return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".kvl-set-aside"));
-    }
-
     struct SetAside {
         QString journal;
         QString aside;
@@ -111,26 +131,124 @@ private:
     std::vector<SetAside> setAside_;
 };
 
+// Copies the database as its connection sees it into staged, a temporary file opened
+// beside its target; "" once it is there, else "<file's absolute path>: <reason>".
+QString StageCopy(db::Database& from, OwnTemporaryFile& staged)
+{
+    if (!staged.Open())
+        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
+    try {
+        from.CopyTo(staged.Path());
+        return {};
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(from.Path()), error.what());
+        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
+    }
+}
+
+// The backup as a log that keeps the rollback journal, in a temporary file beside the
+// target: a backup that keeps a "-wal" is read through the database, which reads its
+// "-wal" too (its main file alone may hold none of its rows); any other is used as it is.
+class OrdinaryBackup {
+public:
+    OrdinaryBackup(const QString& source, const QString& target) : source_(source), staged_(target) {}
+
+    // "" once Path() holds the backup, else "<file's absolute path>: <reason>".
+    QString Stage()
+    {
+        if (!KeepsAWal(source_))
+            return {};
+        try {
+            return StageCopy(*db::Database::Open(source_, db::OpenMode::ReadOnly), staged_);
+        } catch (const db::DbError& error) {
+            qCWarning(kvlDb, "%s could not be read: %s", qPrintable(source_), error.what());
+            return QFileInfo(source_).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
+        }
+    }
+
+    QString Path() const { return staged_.isOpen() ? staged_.Path() : source_; }
+
+private:
+    QString source_;
+    OwnTemporaryFile staged_;
+};
+
+// "" when the copy written under its temporary name opens as a sound log, else why not.
+QString CheckCopy(const QString& copy, const QString& target)
+{
+    if (CopyHook())
+        CopyHook()(copy);
+    try {
+        CheckLogFile(copy, LogUse::Restore);
+    } catch (const LogRefused& refusal) {
+        qCWarning(kvlDb, "%s", qPrintable(refusal.Text()));
+        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": The copy does not open as a dive log.");
+    }
+    return {};
+}
+
+QString NothingRestored(const QString& error)
+{
+    return error + QStringLiteral("\nNothing was restored.");
+}
+
 } // namespace
+
+void TidySetAsideJournals(const QString& path)
+{
+    const QString log = FileBehindLinks(path);
+    for (const char* suffix : kJournalSuffixes) {
+        const QString journal = log + QLatin1String(suffix);
+        const QString aside = AsideName(journal);
+        if (!QFileInfo::exists(aside))
+            continue;
+        // Only a "-wal" can hold rows: one set aside beside the log that keeps it goes back.
+        const bool rowsOfThisLog = QLatin1String(suffix) == QLatin1String(kWalSuffix) && !QFileInfo::exists(journal)
+                                   && KeepsAWal(log);
+        if (rowsOfThisLog ? !Rename(aside, journal) : !QFile::remove(aside))
+            qCWarning(kvlDb, "%s, set aside by a restore that was stopped, could not be %s", qPrintable(aside),
+                      rowsOfThisLog ? "put back" : "removed");
+    }
+}
 
 QString RestoreBackup(const QString& source, const QString& target, const AskToTake& ask)
 {
     CheckLogFile(source, LogUse::Restore);
     const auto lock = LockLog(target, LogUse::Restore, ask);
-    LeftJournals journals(target);
-    QString error;
-    if (CopyFileReplacing(source, target, {}, &error, [&journals] { return journals.Clear(); }) < 0) {
+    TidySetAsideJournals(target);
+    OrdinaryBackup backup(source, target);
+    QString error = backup.Stage();
+    if (!error.isEmpty())
+        return NothingRestored(error);
+    LeftJournals journals(FileBehindLinks(target));
+    const auto checkThenClear = [&](const QString& copy) {
+        const QString refusal = CheckCopy(copy, target);
+        return refusal.isEmpty() ? journals.Clear() : refusal;
+    };
+    if (CopyFileReplacing(backup.Path(), target, {}, &error, checkThenClear) < 0) {
         journals.PutBack();
-        return error;
+        return NothingRestored(error);
     }
     journals.Drop();
-    try {
-        CheckLogFile(target, LogUse::Restore);
-    } catch (const LogRefused& refusal) {
-        qCWarning(kvlDb, "%s", qPrintable(refusal.Text()));
-        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": The restored file does not open as a dive log.");
-    }
     return {};
 }
+
+QString SaveLogCopy(db::Database& log, const QString& target)
+{
+    OwnTemporaryFile staged(target);
+    QString error = StageCopy(log, staged);
+    if (error.isEmpty())
+        error = CheckCopy(staged.Path(), target);
+    if (error.isEmpty() && !staged.TakeTargetsPlace(true))
+        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
+    return error;
+}
+
+namespace internal {
+void OnRestoreCopy(std::function<void(const QString& copy)> hook)
+{
+    CopyHook() = std::move(hook);
+}
+} // namespace internal
 
 } // namespace kvl

@@ -5,6 +5,7 @@
 #include "shell/core/SystemServices.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -51,6 +52,12 @@ bool IsOpenLog(const QString& path)
     if (gv.LogLock && gv.LogLock->KnowsItsFile())
         return gv.LogLock->Holds(path);
     return SameFile(path, gv.DB->Path());
+}
+
+bool LogNameReplaced()
+{
+    return gv.DB && gv.DB->IsOpen() && gv.LogLock && gv.LogLock->KnowsItsFile() && QFileInfo::exists(gv.LogFilePath)
+           && !gv.LogLock->Holds(gv.LogFilePath);
 }
 
 QString AcceptableLogName(const QString& typed)

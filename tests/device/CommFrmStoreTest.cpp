@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace kvl {
 namespace {
 
@@ -38,12 +40,43 @@ TEST_F(CommFrmStoreTest, ALogWithDamagedSamplesIsWrittenAndItsFailedStoreSaysSo)
     f.Cmd_ItemClick(CmdKey::SelectNew);
     for (int dive = 1; dive <= 3; ++dive)
         dialogs.ExpectMsg("Dive Data Error");
-    dialogs.ExpectMsg(DamagedLogText(LogPath()));
+    dialogs.ExpectMsg("The unit's settings and 0 of 3 dives were stored; the rest could not be written because \""
+                      + LogPath() + "\" is damaged.");
     f.Cmd_ItemClick(CmdKey::SaveDives);
     EXPECT_EQ(Status(), "Saving dives...failed.");
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
     EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 0);
     EXPECT_TRUE(f.StoredDives().empty());
+}
+
+// Counts its calls and fails each after the first as damage met in the file would.
+void FailAfterTheFirst(sqlite3_context* context, int, sqlite3_value**)
+{
+    int& calls = *static_cast<int*>(sqlite3_user_data(context));
+    if (++calls > 1)
+        sqlite3_result_error_code(context, SQLITE_CORRUPT);
+}
+
+// A log found damaged midway, where the later dives' rows land: the message says what
+// went in before (the unit's settings at the download, the first dive) and that the
+// rest could not be written, never that nothing was.
+TEST_F(CommFrmStoreTest, ALogFoundDamagedMidwaySaysWhatWasStored)
+{
+    int calls = 0;
+    ASSERT_EQ(sqlite3_create_function(gv.DB->Handle(), "fail_after_the_first", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+                                      &calls, FailAfterTheFirst, nullptr, nullptr),
+              SQLITE_OK);
+    gv.DB->Execute("CREATE TEMP TRIGGER LATER_DIVES_DAMAGED AFTER INSERT ON main.DIVEDATA "
+                   "BEGIN SELECT fail_after_the_first(); END");
+    CommFrm& f = Listed();
+    f.Cmd_ItemClick(CmdKey::SelectNew);
+    dialogs.ExpectMsg("Error adding new dive.").ExpectMsg("Error adding new dive.");
+    dialogs.ExpectMsg("The unit's settings and 1 of 3 dives were stored; the rest could not be written because \""
+                      + LogPath() + "\" is damaged.");
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    EXPECT_EQ(Status(), "Saving dives...failed.");
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 1);
+    EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 1);
 }
 
 // A full disk under the transfer: the log cannot grow, so the dives that do not fit in

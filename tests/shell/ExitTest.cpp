@@ -7,12 +7,16 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
 #include "shell/MDI_MainFrm.h"
 #include "shell/core/StateCodes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <cstdio>
 
 namespace kvl::test {
 namespace {
@@ -41,6 +45,37 @@ TEST_F(ExitTest, OffersABackupAfterClosingTheLogAndEnds)
     EXPECT_TRUE(MainFrm().ProgramEnded());
     EXPECT_FALSE(gv.DB->IsOpen());
     EXPECT_TRUE(QDir(Home() + "/Backup").isEmpty());
+}
+
+// Another program renames a different log over the one this window holds. A write is
+// refused with that cause; the exit's backup copies nothing from the name, and the held
+// log, which now lives only through the window's connection, can be saved under a new name.
+TEST_F(ExitTest, ALogReplacedByAnotherProgramIsOfferedToBeSavedUnderANewName)
+{
+    gv.DB->Execute("Update USERINFO set NAME = 'Held Diver' where USERTYPE = 1 ;");
+    const QString other = Logs() + "/Other.dlg";
+    ASSERT_TRUE(QFile::copy(SampleLog(), other));
+    db::Database::Open(other)->Execute("Update USERINFO set NAME = 'Other Diver' where USERTYPE = 1 ;");
+    const QByteArray otherBytes = FileBytes(other);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(SampleLog()).constData()), 0);
+    try {
+        gv.DB->Execute("Update USERINFO set CITY = 'Lost' where USERTYPE = 1 ;");
+        ADD_FAILURE() << "the write went into a file without a name";
+    } catch (const db::DbError& error) {
+        EXPECT_EQ(WriteFailureText(gv.LogFilePath, error),
+                  "Another program replaced \"" + SampleLog() + "\", so nothing was written to it.");
+    }
+
+    const QString saved = Logs() + "/Saved.dlg";
+    dialogs
+        .ExpectMsg("Another program replaced \"" + SampleLog()
+                       + "\", so nothing was backed up.\nDo you want to save your log under a new name?",
+                   MsgAnswer::Yes)
+        .ExpectSaveFile(saved)
+        .ExpectMsg("Your log has been saved to: " + saved);
+    EXPECT_TRUE(MainFrm().SaveReplacedLog());
+    EXPECT_EQ(DiverNameInLog(saved), "Held Diver");
+    EXPECT_TRUE(FileBytes(SampleLog()) == otherBytes);
 }
 
 TEST_F(ExitTest, BackupProposesADatedNameInTheBackupFolderAndCopiesTheLog)

@@ -738,7 +738,8 @@ TEST_F(LogFileTest, BackupAndRestoreThatCannotWriteSayWhy)
     WriteFile("Logs/NotAFolder", "x");
     const QString target = Logs() + "/NotAFolder/Restored.dlg";
     const QString cause = "\n" + target + ": " + kNotAFolder;
-    dialogs.ExpectOpenFile(backup).ExpectSaveFile(target).ExpectMsg("Could not restore data file." + cause);
+    dialogs.ExpectOpenFile(backup).ExpectSaveFile(target).ExpectMsg("Could not restore data file." + cause
+                                                                     + "\nNothing was restored.");
     MainFrm().RestoreDiveLog();
     EXPECT_EQ(LastPrompt().title, "Restore Data");
     EXPECT_EQ(LastPrompt().icon, MsgIcon::Critical);

@@ -53,4 +53,25 @@ void KillASaveMidway(const QString& log, const QString& newName)
     ASSERT_NE(FileBytes(log), before) << "the save wrote nothing into the log before it was killed";
 }
 
+void LeaveRowsInAWal(const QString& log, const QString& newName)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            auto db = db::Database::Open(log);
+            db->Execute("PRAGMA journal_mode = WAL");
+            db->Execute("PRAGMA wal_autocheckpoint = 0");
+            db->Execute("UPDATE USERINFO SET NAME = ?", {newName});
+            _exit(0);   // ended with the connection open: no checkpoint, the "-wal" stays
+        } catch (...) {
+            _exit(1);
+        }
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(QFileInfo(log + "-wal").size() > 0);
+    ASSERT_EQ(FileBytes(log).mid(18, 2), QByteArray("\x02\x02", 2)) << "the log keeps no -wal";
+}
+
 } // namespace kvl::test

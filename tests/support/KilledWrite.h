@@ -12,4 +12,9 @@ namespace kvl::test {
 // the test. The log must not be open in this process.
 void KillASaveMidway(const QString& log, const QString& newName);
 
+// Turns the log into one that keeps its writes in a "-wal" and changes every diver's
+// name to newName there, in a child process that ends with the connection open: the
+// new name is in "<log>-wal" only. A failure fails the test.
+void LeaveRowsInAWal(const QString& log, const QString& newName);
+
 } // namespace kvl::test

@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,8 +61,16 @@ protected:
     const QByteArray next = Pattern(300 * 1024, 'A');
 };
 
+// What a write that meets the end of the disk (here the file size limit) is told.
+QString FullDiskCause()
+{
+    return QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
 // Small writes stay in the file's buffer until the end, where the last one fails on a
-// disk that is full: the old file must stay, and the failure be reported.
+// disk that is full: the old file must stay, and the failure be reported with its cause
+// (the disk takes part of the last write and then refuses the rest, which the file
+// device reports without any text).
 TEST_P(VerifiedFileTest, ALastBufferedWriteThatFailsKeepsTheOldFile)
 {
     for (const qint64 piece : {qint64(100), qint64(300 * 1024)}) {
@@ -70,7 +81,9 @@ TEST_P(VerifiedFileTest, ALastBufferedWriteThatFailsKeepsTheOldFile)
                 return 2;
             for (qint64 at = 0; at < next.size(); at += piece)
                 file.Write(next.mid(at, piece));
-            return file.Commit() ? 0 : 1;
+            if (file.Commit())
+                return 0;
+            return file.errorString() == FullDiskCause() ? 1 : 3;
         });
         EXPECT_EQ(result, 1);
         EXPECT_EQ(ReadFile(Target()), old);
@@ -107,7 +120,10 @@ TEST_P(VerifiedFileTest, ACopyWhoseLastWriteFailsKeepsTheOldFile)
     const QString source = dir.filePath("source.dlg");
     WriteFile(source, next);
     const int result = test::RunWithFileSizeLimit(next.size() - 10, [&] {
-        return CopyFileReplacing(source, Target()) < 0 ? 1 : 0;
+        QString error;
+        if (CopyFileReplacing(source, Target(), {}, &error) >= 0)
+            return 0;
+        return error == QFileInfo(Target()).absoluteFilePath() + ": " + FullDiskCause() ? 1 : 3;
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFile(Target()), old);

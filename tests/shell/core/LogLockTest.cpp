@@ -304,6 +304,26 @@ TEST_F(LogLockTest, AHeldLogIsKnownByItsFileNotItsPath)
     EXPECT_TRUE(held->Holds(hardLink));
 }
 
+// Another program renames a different log over the one a window holds. The window's
+// lock file names the held file, so the file now at the name is not refused as open in
+// another window; the window that takes it still keeps a third one off it.
+TEST_F(LogLockTest, AFileRenamedOverAHeldLogIsNotTakenForIt)
+{
+    const auto held = LockLog(log, LogUse::Open, {});
+    ASSERT_NE(held, nullptr);
+    const QString other = Home() + "/Other.dlg";
+    WriteBytes(other, "another log");
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(log).constData()), 0);
+    ASSERT_TRUE(QFileInfo::exists(lockPath));
+
+    std::unique_ptr<LogLock> second;
+    EXPECT_NO_THROW(second = LockLog(log, LogUse::Open, {}));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->Holds(log));
+    EXPECT_FALSE(held->Holds(log));
+    EXPECT_THROW(LockLog(log, LogUse::Open, {}), LogRefused);
+}
+
 // Where no lock file can be made beside the log (here its name leaves no room for
 // ".lock" within the file system's 255 bytes, which holds for root too, unlike a
 // read-only folder), the whole-file lock on the log still keeps a second window off.
