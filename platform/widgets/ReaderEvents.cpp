@@ -4,13 +4,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace kvl {
@@ -98,9 +101,29 @@ bool TextLeftAsItWas(const QAccessibleEvent& event)
     return update.textRemoved() == update.textInserted();
 }
 
+// A transfer's progress bar moves many times a second; a reader told each move falls
+// behind and never reaches the statuses after it. The bar's value is told at most every
+// few seconds, and always when it reaches its end.
+bool ProgressTooSoon(const QAccessibleEvent& event)
+{
+    constexpr qint64 kProgressEveryMs = 3000;
+    const auto* bar = qobject_cast<const QProgressBar*>(event.object());
+    if (event.type() != QAccessible::ValueChanged || !bar)
+        return false;
+    static QPointer<const QProgressBar> lastBar;
+    static QElapsedTimer since;
+    if (bar == lastBar && since.isValid() && since.elapsed() < kProgressEveryMs && bar->value() != bar->maximum())
+        return true;
+    lastBar = bar;
+    since.start();
+    return false;
+}
+
 bool Held(const Gate& gate, const QAccessibleEvent& event)
 {
     const QAccessible::Event type = event.type();
+    if (ProgressTooSoon(event))
+        return true;
     if (CaretOrSelection(type) && (Within(gate.taking, event.object()) || Within(gate.leaving, event.object())))
         return true;
     if (TextLeftAsItWas(event))
@@ -219,15 +242,20 @@ void ListenToReaderEvents(std::function<void(QAccessibleEvent&)> listener)
 
 void Announce(QWidget& window, const QString& text)
 {
-    // Each notice is a new object, so a reader never reads a cached name; the one
-    // before goes once the next is told.
-    static QAccessible::Id last = 0;
+    // Each notice is a new object, so a reader never reads a cached name. A reader asks
+    // for a notice's text only after its event has come through, and a transfer tells
+    // several in a burst: the last few stay alive, the oldest goes as a new one comes.
+    constexpr size_t kNoticesKept = 32;
+    static std::deque<QAccessible::Id> kept;
     const QAccessible::Id shown = QAccessible::registerAccessibleInterface(new Notice(*window.window(), text));
     QAccessibleEvent event(QAccessible::accessibleInterface(shown), QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
-    if (last != 0 && QAccessible::accessibleInterface(last))
-        QAccessible::deleteAccessibleInterface(last);
-    last = shown;
+    kept.push_back(shown);
+    if (kept.size() > kNoticesKept) {
+        if (QAccessible::accessibleInterface(kept.front()))
+            QAccessible::deleteAccessibleInterface(kept.front());
+        kept.pop_front();
+    }
 }
 
 } // namespace kvl

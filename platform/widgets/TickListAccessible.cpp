@@ -244,11 +244,15 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    QStringList actionNames() const override { return Tickable() ? QStringList{toggleAction()} : QStringList{}; }
+    // Named "toggle" in lower case: a screen reader reads a cell's tick only when the cell
+    // offers an action of that name (Qt's own name is "Toggle").
+    static QString ReaderToggle() { return QStringLiteral("toggle"); }
+    QStringList actionNames() const override { return Tickable() ? QStringList{ReaderToggle()} : QStringList{}; }
     // The reader's toggle ticks as the user's click on the tick box does.
     void doAction(const QString& action) override
     {
-        if (action != toggleAction() || !Tickable() || !(index_.flags() & Qt::ItemIsEnabled))
+        const bool toggle = action == ReaderToggle() || action == toggleAction();
+        if (!toggle || !Tickable() || !(index_.flags() & Qt::ItemIsEnabled))
             return;
         const bool ticked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         view_->model()->setData(index_, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);

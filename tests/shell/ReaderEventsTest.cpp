@@ -4,9 +4,11 @@
 #include "shell/MDI_MainFrm.h"
 #include "tests/shell/CommandsTest.h"
 #include "tests/support/KeyPresses.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "tests/support/ReaderListening.h"
 
 #include <QApplication>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <ios>
@@ -55,6 +57,37 @@ TEST_F(ReaderEventsTest, AFormThatOpensTellsItsFocusAndNothingOfItsFilling)
                 << "the focused box's own change before its focus";
         }
     }
+}
+
+// A reader asks for a notice's text only after its event came through: the notices of a
+// burst (a transfer's statuses) are all still there to be read after it.
+TEST_F(ReaderEventsTest, EveryNoticeOfABurstCanStillBeReadAfterIt)
+{
+    ReaderListening reader;
+    const QStringList texts{"Retrieving Dives Index...", "Retrieving Dives Index...Completed.",
+                            "Saving dives...", "Status: Download Completed!", "Saving dives...completed."};
+    for (const QString& text : texts)
+        Announce(Frm(), text);
+    QStringList read;
+    for (const ToldEvent& told : reader.Told())
+        if (QAccessibleInterface* notice = told.id ? QAccessible::accessibleInterface(told.id) : nullptr)
+            read << notice->text(QAccessible::Name);
+    EXPECT_EQ(read, texts);
+}
+
+// A progress bar that moves many times a second is told once, then at its end.
+TEST_F(ReaderEventsTest, AProgressBarsQuickMovesAreToldOnceAndThenItsEnd)
+{
+    ReaderListening reader;
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    bar.show();
+    for (int value = 1; value <= 100; ++value)
+        bar.setValue(value);
+    const auto told = std::count_if(reader.Told().begin(), reader.Told().end(), [&](const ToldEvent& event) {
+        return event.type == QAccessible::ValueChanged && event.object == &bar;
+    });
+    EXPECT_EQ(told, 2);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ ReaderListening::ReaderListening()
             told.role = face->role();
             told.name = face->text(QAccessible::Name);
             told.state = face->state();
+            told.id = QAccessible::uniqueId(face);
         }
         if (event.type() == QAccessible::TextUpdated)
             told.inserted = static_cast<QAccessibleTextUpdateEvent&>(event).textInserted();

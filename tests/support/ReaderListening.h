@@ -20,6 +20,7 @@ struct ToldEvent {
     QString name;
     QAccessible::State state;
     QString inserted;   // the new text of a text update
+    QAccessible::Id id = 0;   // the part's, to ask it again later
 };
 
 class ReaderListening {

@@ -167,6 +167,11 @@ TEST_F(DataGridTest, CheckBoxCellsReadAsCheckBoxesNamedByTheirColumn)
     cell(1, 1)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(grid->Cell(1, QStringLiteral("Audible Alarm")), "-1");
     EXPECT_TRUE(cell(1, 1)->state().checked);
+
+    // A screen reader looks for the action by its lower-case name before it reads a tick.
+    EXPECT_EQ(cell(1, 1)->actionInterface()->actionNames(), QStringList{QStringLiteral("toggle")});
+    cell(1, 1)->actionInterface()->doAction(QStringLiteral("toggle"));
+    EXPECT_FALSE(cell(1, 1)->state().checked);
 }
 
 } // namespace
