@@ -854,12 +854,17 @@ void CommFrm::SetProgress(int percent, const QString& caption)
 {
     Cmd->Items(CmdKey::Progress).SetVisible(1);
     Cmd->SetProgress(percent, caption);
-    // The progress is told at most every few seconds, its end always.
+    TellProgress(caption, percent >= 100);
+}
+
+// Progress is told at most every few seconds, its end always.
+void CommFrm::TellProgress(const QString& text, bool end)
+{
     constexpr qint64 kProgressToldEveryMs = 5000;
-    if (progressTold_.isValid() && !progressTold_.hasExpired(kProgressToldEveryMs) && percent < 100)
+    if (progressTold_.isValid() && !progressTold_.hasExpired(kProgressToldEveryMs) && !end)
         return;
     progressTold_.start();
-    Announce(*this, caption);
+    Announce(*this, text);
 }
 
 void CommFrm::ShowBarItem(const QString& key, bool visible)
@@ -876,7 +881,11 @@ void CommFrm::SetListItemText(int key, const QString& text)
 {
     if (CheckItem* item = DivesList->HasItem(QString::number(key)) ? &DivesList->Items(QString::number(key)) : nullptr) {
         item->SetCaption(text);
-        Announce(*this, text);
+        // A dive's download percentage on its status line is progress like the bar's.
+        if (text.startsWith(QLatin1String(DownloadingStatus)))
+            TellProgress(text, false);
+        else
+            Announce(*this, text);
     }
 }
 

@@ -151,6 +151,7 @@ protected:
     void reject() override;
 
 private:
+    void TellProgress(const QString& text, bool end);
     void Build();
     void BuildMenus();
     void SetCaptions();

@@ -39,6 +39,9 @@ inline constexpr int MaxChecksumRetries = 3;
 inline constexpr int MaxAgreementReads = 4;
 } // namespace LinkTiming
 
+// The start of a dive's status line while its profile comes over the line; the percentage follows.
+inline constexpr char DownloadingStatus[] = "Status: Downloading... ";
+
 // How one page read ended.
 enum class PageReadResult { Good, TimedOut, Closed, ChecksumFailed };
 

@@ -1,4 +1,5 @@
 #include "device/CommFrm.h"
+#include "platform/widgets/CheckList.h"
 #include "shell/core/Global_Vars.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/ReaderListening.h"
@@ -42,6 +43,20 @@ TEST_F(CommFrmTest, AReaderIsToldEachStatusAndTheProgressNowAndThen)
     frm.SetMessage("Reading Setting from QX07...Completed!");
     frm.SetMessage("");
     EXPECT_EQ(reader.Notices(), (QStringList{"Status: 10%", "Status: 100%", "Reading Setting from QX07...Completed!"}));
+}
+
+// A dive's status line counts its download up as the bar does: told now and then, its
+// final status always.
+TEST_F(CommFrmTest, ADivesDownloadPercentageIsToldNowAndThenAndItsEndAlways)
+{
+    gv.CommMode = DownloadMode;
+    CommFrm frm;
+    frm.DivesList->AddItem(CheckItemKind::Label, "1001", "Status: In queue.");
+    test::ReaderListening reader;
+    for (const char* text : {"Status: Downloading... 0%", "Status: Downloading... 50%", "Status: Downloading... 100%",
+                             "Status: Download Completed!"})
+        frm.SetListItemText(1001, text);
+    EXPECT_EQ(reader.Notices(), (QStringList{"Status: Downloading... 0%", "Status: Download Completed!"}));
 }
 
 } // namespace
