@@ -88,7 +88,7 @@ CommFrm::~CommFrm()
     Link.reset();   // before the port it listens to
 }
 
-void CommFrm::DiveStored(qint64 diveId)
+void CommFrm::DiveStored(RowId diveId)
 {
     if (mode_ != DownloadMode)
         return;
@@ -719,7 +719,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     record.EA = ea;
     const device::DiveToConvert dive{record, SaveLifetimeNo, gv.AddDiveMode == kAddDownload + kAddAtBeginning || gv.AddDiveMode == kAddDownload + kAddAtTypedNumber,
                                      gv.SelectedModelID, M.UnitSerialNo, gv.DCVersion};
-    qint64 diveId = 0;
+    RowId diveId = 0;
     ++divesTried_;
     try {
         const device::ConvertResult result = device::ConvertDive(LogDB(), Link->Link.RxBuffer, dive);

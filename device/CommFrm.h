@@ -10,6 +10,7 @@
 #include "device/core/DiveList.h"
 #include "device/core/TransferMode.h"
 #include "platform/db/Db.h"
+#include "shell/core/RowId.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -59,9 +60,9 @@ public:
     // The mode the window was opened with.
     quint8 Mode() const { return mode_; }
     // Marks that the dive with this DIVEID has been stored in DIVEDATA (download mode only).
-    void DiveStored(qint64 diveId);
+    void DiveStored(RowId diveId);
     // The DIVEIDs of the dives stored, in the order they were stored.
-    const std::vector<qint64>& StoredDives() const { return storedDives_; }
+    const std::vector<RowId>& StoredDives() const { return storedDives_; }
     // True once a settings write has been verified page by page and the unit's rows follow it.
     bool SettingsWritten() const { return settingsWritten_; }
 
@@ -179,7 +180,7 @@ private:
     int running_ = 0;
     bool unloaded_ = false;
     bool closeQueued_ = false;
-    std::vector<qint64> storedDives_;
+    std::vector<RowId> storedDives_;
     // The first database failure of the save under way, in the diver's words; empty
     // while every dive it stored went in (or was skipped as invalid).
     QString storeFailure_;

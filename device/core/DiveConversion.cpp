@@ -79,7 +79,7 @@ SampleOutcome DecodeSample(const QByteArray& s, int oxygenPercent, int& lastMinu
     return out;
 }
 
-void InsertSamples(db::Database& db, qint64 diveId, const std::vector<SampleRow>& rows)
+void InsertSamples(db::Database& db, RowId diveId, const std::vector<SampleRow>& rows)
 {
     static const QString head = QStringLiteral(
         "Insert into DIVEDETAILS (DIVEID, ORDNO, SWITCHED, TANKNO, LOSTLINK, RECORDTYPE, DEPTH, TDEPTH, BTIME, "
@@ -102,7 +102,7 @@ void InsertSamples(db::Database& db, qint64 diveId, const std::vector<SampleRow>
     }
 }
 
-void WriteDiveSettings(db::Database& db, qint64 diveId, const settings::SettingsValues& values)
+void WriteDiveSettings(db::Database& db, RowId diveId, const settings::SettingsValues& values)
 {
     auto rs = db.OpenRecordset("Select * from DIVE_DC_SETTINGS Where DIVEID = ? ;", {diveId});
     if (rs->EOF()) {
@@ -116,7 +116,7 @@ void WriteDiveSettings(db::Database& db, qint64 diveId, const settings::Settings
     rs->Update();
 }
 
-void WriteSummary(db::Database& db, qint64 diveId, const DiveSummary& s, const DiveProfile& profile,
+void WriteSummary(db::Database& db, RowId diveId, const DiveSummary& s, const DiveProfile& profile,
                   const db::Value& snapshot)
 {
     const db::Value avg = profile.depthCount > 0 ? db::Value(profile.depthSum / profile.depthCount) : db::Value();
@@ -214,13 +214,13 @@ ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConv
     return result;
 }
 
-qint64 FirstDownloadedDive(db::Database& db, const std::vector<qint64>& diveIds)
+RowId FirstDownloadedDive(db::Database& db, const std::vector<RowId>& diveIds)
 {
     if (diveIds.empty())
         return 0;
     QStringList marks;
     db::Params params;
-    for (qint64 id : diveIds) {
+    for (RowId id : diveIds) {
         marks << QStringLiteral("?");
         params.push_back(id);
     }

@@ -8,6 +8,7 @@
 #include "device/core/DiveList.h"
 #include "platform/db/Db.h"
 #include "settings/core/SettingsImage.h"
+#include "shell/core/RowId.h"
 
 #include <QByteArray>
 #include <QString>
@@ -69,7 +70,7 @@ struct DiveToConvert {
 // Dive No." or "Dive Data Error".
 // `cause` names the database's failure in the diver's words (WriteFailureText).
 struct ConvertResult {
-    qint64 diveId = 0;
+    RowId diveId = 0;
     QString error;
     QString cause;
 };
@@ -77,6 +78,6 @@ ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConv
 
 // Of the dives a download stored, the one with the lowest lifetime number (as
 // renumbered after the download); 0 when none of them is in the log.
-qint64 FirstDownloadedDive(db::Database& db, const std::vector<qint64>& diveIds);
+RowId FirstDownloadedDive(db::Database& db, const std::vector<RowId>& diveIds);
 
 } // namespace kvl::device
