@@ -186,7 +186,10 @@ void DiveFrm::Masked1_LostFocus(DiveMasked index)
     MaskedEdit& box = Masked1(index);
     if (index == DiveMasked::Date) {
         if (!IsValidDate(box.Text())) {
-            box.SetText(MaskedTextOnFocus);
+            if (MaskedTextOnFocus == maskedAtLoad_[Slot(index)])
+                ShowDate(loaded_.DIVEDATE);   // as loaded: a date out of shape as it stands
+            else
+                box.SetText(MaskedTextOnFocus);
             ReturnFocus(box);
             refused_ = true;
             return;
@@ -504,7 +507,7 @@ bool DiveFrm::ReadBackDate()
     }
     MaskedEdit& box = Masked1(DiveMasked::Date);
     if (!IsValidDate(box.Text())) {
-        box.SetText(d.DIVEDATE.isEmpty() ? MaskedTextOnFocus : FormatDBDate(d.DIVEDATE));
+        ShowDate(d.DIVEDATE);
         ReturnFocus(box);
         return false;
     }
