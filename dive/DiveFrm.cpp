@@ -587,6 +587,17 @@ void DiveFrm::ShowDataType()
         Text3(i).SetLocked(!view.manual);
 }
 
+// A date stored out of the log's shape (or none) is shown as it stands, not fitted to
+// the box's mask as a date it is not.
+void DiveFrm::ShowDate(const QString& stored)
+{
+    MaskedEdit& box = Masked1(DiveMasked::Date);
+    if (IsDBDate(stored))
+        box.SetText(FormatDBDate(stored));
+    else
+        box.ShowAsItStands(stored);
+}
+
 void DiveFrm::ShowFields()
 {
     const DiveDataRec& d = gv.CurrentDive;
@@ -596,7 +607,7 @@ void DiveFrm::ShowFields()
     Frame5(Tank::Three).setEnabled(true);
     TIDTxt(Tank::One).setEnabled(true);
     Text3(DiveText::LifeTimeDiveNo).setText(NumberText(d.LIFETIMEDIVENO));
-    Masked1(DiveMasked::Date).SetText(d.DIVEDATE.isEmpty() ? QString() : FormatDBDate(d.DIVEDATE));
+    ShowDate(d.DIVEDATE);
     RunLogged(kvlUi(), "showing the location", [this] { Init_LocationInfo(); });
     RunLogged(kvlUi(), "showing the dive site", [this] { Init_SiteInfo(); });
     Text3(DiveText::DGDiveNo).setText(PositiveText(d.DIVENO));

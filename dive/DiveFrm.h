@@ -153,6 +153,7 @@ private:
 
     void ShowDataType();
     void ShowFields();
+    void ShowDate(const QString& stored);
     void ShowTime();
     void ShowDepths();
     void ShowTanks();

@@ -186,7 +186,10 @@ void DiveFrm::Masked1_LostFocus(DiveMasked index)
     MaskedEdit& box = Masked1(index);
     if (index == DiveMasked::Date) {
         if (!IsValidDate(box.Text())) {
-            box.SetText(MaskedTextOnFocus);
+            if (MaskedTextOnFocus == maskedAtLoad_[Slot(index)])
+                ShowDate(loaded_.DIVEDATE);   // as loaded: a date out of shape as it stands
+            else
+                box.SetText(MaskedTextOnFocus);
             ReturnFocus(box);
             refused_ = true;
             return;
@@ -504,7 +507,7 @@ bool DiveFrm::ReadBackDate()
     }
     MaskedEdit& box = Masked1(DiveMasked::Date);
     if (!IsValidDate(box.Text())) {
-        box.SetText(d.DIVEDATE.isEmpty() ? MaskedTextOnFocus : FormatDBDate(d.DIVEDATE));
+        ShowDate(d.DIVEDATE);
         ReturnFocus(box);
         return false;
     }
@@ -572,7 +575,10 @@ bool DiveFrm::DIVE_Update_DiveData()
             tx.Commit();
         });
         if (!written) {
-            gv.DiveChanged = kDiveRefused;
+            // A log that can take no write now (read-only, replaced) keeps no one on the
+            // dive: the edit stays on screen until the diver moves on. Any other failure
+            // keeps the diver, so that the edit can be saved again.
+            gv.DiveChanged = WriteRefusalCause().isEmpty() ? kDiveRefused : kDiveEdited;
             return false;
         }
         gv.DiveChanged = kDiveUnchanged;

@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kvl {
 
@@ -333,8 +334,12 @@ void MDI_MainFrm::BackUpDiveLog()
     const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
     WriteChosenFile(dialog, [this, &title](const QString& target) {
         QString error;
-        ProgressWindow progress(this, title, "Backing up the data file...");
-        if (CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress.Step()) < 0 && !progress.Cancelled())
+        std::optional<ProgressWindow> progress(std::in_place, this, title, "Backing up the data file...");
+        const bool copied = CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress->Step()) >= 0;
+        const bool cancelled = progress->Cancelled();
+        // Gone before the message: left open, it would cover it and take its keys.
+        progress.reset();
+        if (!copied && !cancelled)
             ShowError("Could not back up data file.\n" + error, title);
     });
 }

@@ -6,29 +6,58 @@ MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent) : EditBox(parent)
 {
     SetMask(mask);
     TurnAwayDropsNotKept(*this, [this](int at, const QString& text) { return TextAfterDrop(at, text).has_value(); });
+    // Connected first: the box's form sees the edit in the mask.
+    connect(this, &QLineEdit::textEdited, this, &MaskedEdit::TakeTheEditIntoTheMask);
 }
 
 void MaskedEdit::SetMask(const QString& mask)
 {
     mask_ = mask;
+    PutOnTheMask();
+}
+
+void MaskedEdit::PutOnTheMask()
+{
+    asItStands_ = false;
     QString qtMask;
-    for (QChar c : mask) {
+    for (QChar c : mask_) {
         if (c == QLatin1Char('#'))
             qtMask += QLatin1Char('9');
         else
             qtMask += QStringLiteral("\\") + c;
     }
-    setInputMask(mask.isEmpty() ? QString() : qtMask + QStringLiteral(";_"));
+    setInputMask(mask_.isEmpty() ? QString() : qtMask + QStringLiteral(";_"));
 }
 
 void MaskedEdit::SetText(const QString& text)
 {
+    if (asItStands_)
+        PutOnTheMask();
     setText(text);
+}
+
+void MaskedEdit::ShowAsItStands(const QString& text)
+{
+    asItStands_ = true;
+    setInputMask(QString());
+    setText(text);
+}
+
+// The first edit of a text shown as it stands: the edited text goes into the mask, the
+// cursor where the edit left it, and the box is a masked box again.
+void MaskedEdit::TakeTheEditIntoTheMask()
+{
+    if (!asItStands_)
+        return;
+    const QString edited = text();
+    const int cursor = cursorPosition();
+    SetText(edited);
+    setCursorPosition(cursor);
 }
 
 std::optional<QString> MaskedEdit::TextAfterDrop(int at, const QString& text) const
 {
-    if (mask_.isEmpty())
+    if (mask_.isEmpty() || asItStands_)
         return EditBox::TextAfterDrop(at, text);
     QString shown = displayText();
     qsizetype place = at;

@@ -13,6 +13,7 @@
 #include "tests/support/KvlTest.h"
 #include "tests/support/Wheel.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -232,6 +233,68 @@ TEST_F(DiveRoadTest, ADiveWhoseDateAndTimeTheRecordCannotReadIsLeftWithItsEditAs
         .ExpectMsg("Do you want to backup your PC Vavedaver Program Data?", MsgAnswer::No);
     EXPECT_TRUE(MainFrm().mnuExit_Click());
     EXPECT_TRUE(MainFrm().ProgramEnded());
+}
+
+// A date stored out of the log's shape (or none) is shown as it stands, and a reader hears
+// the same; left alone it is never judged: moving through the dives says nothing and a
+// save of another edit keeps the column as stored. A sound date shows as always.
+TEST_F(DiveRoadTest, ADateStoredOutOfShapeIsShownAsStoredAndKept)
+{
+    const std::pair<db::Value, QString> cases[] = {
+        {"2024-12-28", "2024-12-28"}, {"2024-13-45", "2024-13-45"}, {"02/30/2024", "02/30/2024"},
+        {"", ""},                     {db::Value(), ""},            {"2024/12/28", "12/28/2024"},
+    };
+    const MaskedEdit& box = Form().Masked1(DiveMasked::Date);
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored.IsNull() ? "NULL" : stored.ToString().toStdString());
+        gv.DB->Execute("Update DIVEDATA set DIVEDATE = ? where DIVEID = ?", {stored, first});
+        const db::Value before = Stored("quote(DIVEDATE)");
+        Press("NextDive");
+        Press("PrevDive");
+        ASSERT_EQ(gv.CurrentDiveID, first);
+        EXPECT_EQ(box.Text(), shown);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<MaskedEdit*>(&box))->text(QAccessible::Value), shown);
+        emit Form().MemoTxt().KeyDown(0);
+        Form().MemoTxt().SetText("memo of " + shown);
+        Press("Save");
+        EXPECT_EQ(Stored("MEMO").ToString(), "memo of " + shown);
+        EXPECT_EQ(Stored("quote(DIVEDATE)").ToString(), before.ToString());
+        EXPECT_EQ(box.Text(), shown);
+    }
+}
+
+// Passing through a date stored out of shape leaves it as it stands; typing into it puts
+// the mask back, and what is typed is judged as any date.
+TEST_F(DiveRoadTest, TypingIntoADateStoredOutOfShapeIsJudgedAsAnyDate)
+{
+    gv.DB->Execute("Update DIVEDATA set DIVEDATE = '2024-12-28' where DIVEID = ?", {first});
+    Press("NextDive");
+    Press("PrevDive");
+    ASSERT_TRUE(ShowActive(MainFrm()));
+    MaskedEdit& box = Form().Masked1(DiveMasked::Date);
+    EditBox& other = Form().Text3(DiveText::EndPressure1);
+    TabTo(box);
+    TabTo(other);
+    EXPECT_EQ(box.Text(), "2024-12-28");
+
+    KeyIn(box, "1228");
+    EXPECT_EQ(box.Text(), "12/28/____");
+    dialogs.ExpectMsg("Invalid date. Please enter date as mm/dd/yyyy.");
+    TabTo(other);
+    QApplication::processEvents();
+    EXPECT_TRUE(box.hasFocus());
+    EXPECT_EQ(box.Text(), "2024-12-28");
+    Press("NextDive");   // put back as loaded: nothing to judge or to save
+    EXPECT_NE(gv.CurrentDiveID, first);
+    Press("PrevDive");
+    ASSERT_EQ(gv.CurrentDiveID, first);
+
+    KeyIn(box, "12312099");
+    EXPECT_EQ(box.Text(), "12/31/2099");
+    TabTo(other);
+    dialogs.ExpectMsg(kSave, MsgAnswer::Yes);
+    Press("NextDive");
+    EXPECT_EQ(Stored("DIVEDATE").ToString(), "2099/12/31");
 }
 
 TEST_F(DiveRoadTest, ADownloadedDiveShowsLockedFields)

@@ -19,11 +19,14 @@
 #include "tests/support/BigLog.h"
 #include "tests/support/DamagedPages.h"
 #include "tests/support/KilledWrite.h"
+#include "tests/support/NotesWhileShown.h"
 #include "tests/support/ProgressCancel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QProgressDialog>
 #include <QStatusBar>
 
 #include <sqlite3.h>
@@ -579,6 +582,28 @@ TEST_F(LogFileTest, ACancelledBackupKeepsTheOldBackupAndLeavesNothingBeside)
     EXPECT_EQ(FileBytes(old), "earlier backup");
     EXPECT_EQ(QDir(Home() + "/Backup").entryList(QDir::Files | QDir::Hidden), QStringList{"Trip.bak"});
     EXPECT_EQ(dialogs.Messages().size(), 1u);   // the question alone
+}
+
+// A backup that fails says so once its progress window is gone: left open, that window
+// would cover the message and take the key meant for its OK.
+TEST_F(LogFileTest, AFailedBackupShowsItsMessageWithNoProgressWindowLeft)
+{
+    const QString notAFolder = WriteFile("Backup/file", "x");
+    NotesWhileShown windows(dialogs, [] {
+        QStringList progress;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(window))
+                progress << window->windowTitle();
+        return progress;
+    });
+    InstallDialogs(&windows);
+    dialogs.ExpectMsg("Do you want to backup your PC Vavedaver Program Data?", MsgAnswer::Yes)
+        .ExpectSaveFile(notAFolder + "/Trip.bak")
+        .ExpectMsg("Could not back up data file.\n" + notAFolder + "/Trip.bak: " + kNotAFolder);
+    MainFrm().BackUpDiveLog();
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(windows.shown, (QList<QStringList>{{}, {}}));
+    InstallDialogs(&dialogs);
 }
 
 // A backup chosen onto the log in use would put a new file in its place, and every

@@ -8,10 +8,9 @@
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
 #include "site_gear/LocationFrm.h"
+#include "tests/support/NotesWhileShown.h"
 
 #include <QPushButton>
-
-#include <functional>
 
 namespace kvl::test {
 namespace {
@@ -166,30 +165,6 @@ TEST_F(SideBarTest, OnlyTheItemOfTheFormOnScreenLooksSelected)
     EXPECT_EQ(MarkedItems(), QStringList{});
 }
 
-// The scripted dialogs, noting which side-bar items look chosen while a message shows.
-class MarksWhileShown : public Dialogs {
-public:
-    MarksWhileShown(Dialogs& inner, std::function<QStringList()> marks) : inner_(inner), marks_(std::move(marks)) {}
-    MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
-                     MsgDefault defaultButton, MsgEscape escape) override
-    {
-        shown << marks_();
-        return inner_.MsgBox(text, buttons, icon, title, defaultButton, escape);
-    }
-    QString InputBox(const QString& prompt, const QString& title, const QString& text) override
-    {
-        return inner_.InputBox(prompt, title, text);
-    }
-    QString OpenFile(const FileDialogRequest& request) override { return inner_.OpenFile(request); }
-    QString SaveFile(const FileDialogRequest& request) override { return inner_.SaveFile(request); }
-
-    QList<QStringList> shown;
-
-private:
-    Dialogs& inner_;
-    std::function<QStringList()> marks_;
-};
-
 TEST_F(SideBarTest, AroundTheNoDiveMessageOnlyTheFormOnScreenIsMarked)
 {
     struct Case {
@@ -200,7 +175,7 @@ TEST_F(SideBarTest, AroundTheNoDiveMessageOnlyTheFormOnScreenIsMarked)
         {"", "Location"},          {"Personal", "Dive"},       {"Personal", "Location"},
         {"DiveComputer", "History"}, {"Personal", "Details"},
     };
-    MarksWhileShown marks(dialogs, [this] { return PressedButtons(); });
+    NotesWhileShown marks(dialogs, [this] { return PressedButtons(); });
     InstallDialogs(&marks);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown) + " then " + c.clicked);

@@ -50,6 +50,31 @@ TEST_F(FieldWidgetsTest, MaskedEditShowsUnfilledPositions)
     EXPECT_EQ(time.Text(), "23:59");
 }
 
+// A text shown as it stands keeps its shape until the first edit, by any road; that edit
+// goes into the mask, and typing goes on from where it left the cursor.
+TEST_F(FieldWidgetsTest, MaskedEditShowsATextAsItStandsUntilItIsEdited)
+{
+    MaskedEdit date(QStringLiteral("##/##/####"));
+    date.ShowAsItStands(QStringLiteral("2024-12-28"));
+    EXPECT_EQ(date.Text(), "2024-12-28");
+    date.selectAll();
+    for (const auto& [key, text] : {std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_2, "2"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(&date, &press);
+    }
+    EXPECT_EQ(date.Text(), "12/__/____");
+    EXPECT_FALSE(date.ShowsAsItStands());
+
+    date.ShowAsItStands(QString());
+    EXPECT_EQ(date.Text(), "");
+    QAccessible::queryAccessibleInterface(&date)->setText(QAccessible::Value, QStringLiteral("12312099"));
+    EXPECT_EQ(date.Text(), "12/31/2099");
+
+    date.ShowAsItStands(QStringLiteral("abc"));
+    date.SetText(QStringLiteral("1/1/2004"));
+    EXPECT_EQ(date.Text(), "1_/1_/2004");
+}
+
 TEST_F(FieldWidgetsTest, DataComboRowsColumnsAndText)
 {
     DataCombo combo({QStringLiteral("LOCID"), QStringLiteral("Location")}, 1);
