@@ -188,8 +188,10 @@ struct PageVerdict {
     QString reason;     // why the file refuses writes; empty when it takes them
 };
 
+using FileId = std::optional<std::pair<dev_t, ino_t>>;
+
 // The file path names now, by device and inode; none when it names none.
-std::optional<std::pair<dev_t, ino_t>> FileAt(const QString& path)
+FileId FileAt(const QString& path)
 {
     struct stat named {};
     if (::stat(QFile::encodeName(path).constData(), &named) != 0)
@@ -198,10 +200,12 @@ std::optional<std::pair<dev_t, ino_t>> FileAt(const QString& path)
 }
 
 // The whole-file check of the log at path on a read-only connection and a thread of its
-// own, started at once. The verdict counts only for the file path named when it started.
+// own, started at once. The verdict counts only while path names file, the log's file.
 class BackgroundPageCheck {
 public:
-    explicit BackgroundPageCheck(const QString& path) : path_(path), file_(FileAt(path)), thread_([this] { Run(); }) {}
+    BackgroundPageCheck(const QString& path, const FileId& file) : path_(path), file_(file), thread_([this] { Run(); })
+    {
+    }
 
     // Stops the check where it is and waits for its thread.
     ~BackgroundPageCheck()
@@ -272,7 +276,7 @@ private:
     }
 
     const QString path_;
-    const std::optional<std::pair<dev_t, ino_t>> file_;
+    const FileId file_;
     std::mutex mutex_;
     std::condition_variable finished_;
     sqlite3* handle_ = nullptr;
@@ -303,10 +307,11 @@ bool WaitForCheck(const std::function<bool()>& finished)
 // runs. A check that could not run there is run again on the write's own connection.
 class FirstWriteGuard {
 public:
-    explicit FirstWriteGuard(const db::Database& log)
+    // log: just opened, so that its path still names the file its connection holds.
+    explicit FirstWriteGuard(db::Database& log) : file_(FileAt(log.Path()))
     {
-        if (!LogCannotBeWritten(const_cast<db::Database&>(log)))
-            running_ = std::make_unique<BackgroundPageCheck>(log.Path());
+        if (!LogCannotBeWritten(log))
+            running_ = std::make_unique<BackgroundPageCheck>(log.Path(), file_);
     }
 
     void operator()(db::Database& log)
@@ -317,7 +322,7 @@ public:
             throw db::WriteRefused(UnwritableLogText(path));
         }
         if (!running_)
-            running_ = std::make_unique<BackgroundPageCheck>(path);
+            running_ = std::make_unique<BackgroundPageCheck>(path, file_);
         if (waiting_)   // a write let in by the events the wait lets run
             throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
         waiting_ = true;
@@ -338,6 +343,7 @@ public:
 
 private:
     static constexpr int kWaitStepMs = 20;
+    const FileId file_;
     std::unique_ptr<BackgroundPageCheck> running_;
     bool waiting_ = false;
 };

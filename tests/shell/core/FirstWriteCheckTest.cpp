@@ -169,5 +169,25 @@ TEST_F(FirstWriteCheckTest, CancelledWaitWritesNothingAndTheNextWriteTakesTheVer
     }
 }
 
+// A write let in by the events the first write's wait lets run is turned away, not let in
+// unchecked; the waiting write then takes the verdict and goes in.
+TEST_F(FirstWriteCheckTest, AWriteWhileTheFirstWaitsIsTurnedAway)
+{
+    OpenCrafted(kCraftedLogs[std::size(kCraftedLogs) - 1]);
+    const auto memoOf = [](int dive) {
+        return gv.DB->Scalar("Select MEMO from DIVEDATA where DIVEID = ?", {dive}).ToString();
+    };
+    const QString before = memoOf(2);
+    InstallCheckWaiter([](const std::function<bool()>& finished) {
+        EXPECT_THROW(gv.DB->Execute("Update DIVEDATA set MEMO = 'inner' where DIVEID = 2"), db::DbError);
+        while (!finished()) {
+        }
+        return true;
+    });
+    EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'outer' where DIVEID = 1"), 1);
+    EXPECT_EQ(memoOf(1), "outer");
+    EXPECT_EQ(memoOf(2), before);
+}
+
 } // namespace
 } // namespace kvl
