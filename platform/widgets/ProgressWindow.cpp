@@ -47,8 +47,10 @@ bool ProgressWindow::Report(qint64 done, qint64 total)
 
 bool ProgressWindow::Wait()
 {
-    if (dialog_.maximum() != 0)
+    if (dialog_.maximum() != 0) {
         dialog_.setRange(0, 0);
+        dialog_.setValue(0);   // the window shows half a second from now, as Report's does
+    }
     return Report(0, 0);
 }
 

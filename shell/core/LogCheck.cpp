@@ -7,6 +7,7 @@
 #include "shell/core/LogStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -326,8 +327,11 @@ public:
         if (waiting_)   // a write let in by the events the wait lets run
             throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
         waiting_ = true;
+        QElapsedTimer waited;
+        waited.start();
         const bool finished = WaitForCheck([this] { return running_->WaitFor(kWaitStepMs); });
         waiting_ = false;
+        qCInfo(kvlDb, "%s: the first write waited %lld ms for the check", qPrintable(path), waited.elapsed());
         if (!finished)
             throw db::DbError(SQLITE_INTERRUPT, CheckCancelledText(path));
         const PageVerdict verdict = running_->Verdict();
