@@ -100,18 +100,16 @@ MDI_MainFrm::MDI_MainFrm()
     CreateToolBar();   // first in the Tab chain: the tool bar, the side bar, then the form
     CreateSideBar();
     InstallMainWindowHooks(this);
-    InstallCheckWaiter([this](const std::function<bool()>& finished) { return WaitForLogCheck(finished); });
+    InstallCheckWaiter([this](const std::function<bool()>& finished) { WaitForLogCheck(finished); });
     KeepKeyboardWindowActive();
 }
 
-bool MDI_MainFrm::WaitForLogCheck(const std::function<bool()>& finished)
+void MDI_MainFrm::WaitForLogCheck(const std::function<bool()>& finished)
 {
-    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
-    while (!finished()) {
-        if (!progress.Wait())
-            return false;
-    }
-    return true;
+    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."),
+                            CancelButton::None);
+    while (!finished())
+        progress.Wait();
 }
 
 MDI_MainFrm::~MDI_MainFrm()

@@ -14,9 +14,11 @@ constexpr int Steps = 1000;
 
 } // namespace
 
-ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label)
+ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label, CancelButton cancel)
     : dialog_(label, QStringLiteral("&Cancel"), 0, Steps, parent)
 {
+    if (cancel == CancelButton::None)
+        dialog_.setCancelButton(nullptr);
     dialog_.setWindowTitle(title);
     dialog_.setWindowModality(Qt::WindowModal);
     dialog_.setMinimumDuration(ShowAfterMs);

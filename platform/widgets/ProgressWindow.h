@@ -1,6 +1,7 @@
 #pragma once
-// The progress of long work in a window-modal dialog with "Cancel", shown once the work
-// has lasted half a second; the windows keep repainting while the work runs.
+// The progress of long work in a window-modal dialog with "Cancel" (or without, for work
+// that must end by itself), shown once the work has lasted half a second; the windows
+// keep repainting while the work runs.
 
 #include "platform/runtime/Progress.h"
 
@@ -9,9 +10,12 @@
 
 namespace kvl {
 
+enum class CancelButton { Shown, None };
+
 class ProgressWindow {
 public:
-    ProgressWindow(QWidget* parent, const QString& title, const QString& label);
+    ProgressWindow(QWidget* parent, const QString& title, const QString& label,
+                   CancelButton cancel = CancelButton::Shown);
 
     // Shows done of total and lets pending events run (at the first call, then every few
     // hundredths of a second); false once the diver has pressed Cancel. Until the window

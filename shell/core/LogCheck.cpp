@@ -176,12 +176,6 @@ bool LogCannotBeWritten(db::Database& log)
     return !UnwritableReason(log).isEmpty();
 }
 
-QString CheckCancelledText(const QString& path)
-{
-    return QStringLiteral("The check of \"%1\" was cancelled, so nothing was written to it.")
-        .arg(QDir::toNativeSeparators(path));
-}
-
 namespace {
 
 struct PageVerdict {
@@ -293,14 +287,13 @@ CheckWaiter& InstalledWaiter()
     return waiter;
 }
 
-// Waits until finished says the check is done; false when the diver cancelled the wait.
-bool WaitForCheck(const std::function<bool()>& finished)
+// Waits until finished says the check is done.
+void WaitForCheck(const std::function<bool()>& finished)
 {
     if (const CheckWaiter& waiter = InstalledWaiter())
         return waiter(finished);
     while (!finished()) {
     }
-    return true;
 }
 
 // The guard of a log's first write. The whole-file check starts on a thread of its own
@@ -329,11 +322,9 @@ public:
         waiting_ = true;
         QElapsedTimer waited;
         waited.start();
-        const bool finished = WaitForCheck([this] { return running_->WaitFor(kWaitStepMs); });
+        WaitForCheck([this] { return running_->WaitFor(kWaitStepMs); });
         waiting_ = false;
         qCInfo(kvlDb, "%s: the first write waited %lld ms for the check", qPrintable(path), waited.elapsed());
-        if (!finished)
-            throw db::DbError(SQLITE_INTERRUPT, CheckCancelledText(path));
         const PageVerdict verdict = running_->Verdict();
         running_.reset();
         if (!verdict.ran) {

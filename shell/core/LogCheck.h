@@ -47,14 +47,11 @@ bool LogCannotBeWritten(db::Database& log);
 void GuardLogWrites(db::Database& log);
 
 // How a write waits for the check still running: calls finished, which waits a short
-// while and says whether the check is done, until it is; returns false when the diver
-// cancelled the wait. The main window installs one that shows the wait and keeps the
-// windows repainting; without one, the wait just blocks.
-using CheckWaiter = std::function<bool(const std::function<bool()>& finished)>;
+// while and says whether the check is done, until it is. The wait cannot be cancelled: no
+// write goes in unchecked, and the check ends by itself. The main window installs one
+// that shows the wait and keeps the windows repainting; without one, the wait just blocks.
+using CheckWaiter = std::function<void(const std::function<bool()>& finished)>;
 void InstallCheckWaiter(CheckWaiter waiter);
-
-// "The check of \"<path>\" was cancelled, so nothing was written to it."
-QString CheckCancelledText(const QString& path);
 
 // Tells the diver once, as the open log opens, that it cannot be written; the log is
 // still read, printed and exported. The refusal then counts as said (SkipUnaskedWrite).

@@ -135,56 +135,25 @@ TEST_F(FirstWriteCheckTest, EachOpeningChecksAgain)
 }
 
 // The check runs beside the window from the opening; the first write waits for its
-// verdict through the installed waiter. A wait the diver cancels writes nothing and is no
-// verdict: the next write waits again and takes the verdict.
-TEST_F(FirstWriteCheckTest, CancelledWaitWritesNothingAndTheNextWriteTakesTheVerdict)
-{
-    for (const CraftedLog& crafted : {kCraftedLogs[0], kCraftedLogs[std::size(kCraftedLogs) - 1]}) {
-        SCOPED_TRACE(crafted.name);
-        int waits = 0;
-        InstallCheckWaiter([&waits](const std::function<bool()>& finished) {
-            if (++waits == 1)
-                return false;   // the diver's Cancel
-            while (!finished()) {
-            }
-            return true;
-        });
-        const QString path = OpenCrafted(crafted);
-        const QByteArray before = FileBytes(path);
-        const auto write = [] { return gv.DB->Execute("Update DIVEDATA set MEMO = 'written' where DIVEID = 1"); };
-        try {
-            write();
-            ADD_FAILURE() << "written while the check was not done";
-        } catch (const db::WriteRefused&) {
-            ADD_FAILURE() << "a cancelled wait taken as a verdict";
-        } catch (const db::DbError& error) {
-            EXPECT_EQ(error.Reason(), CheckCancelledText(path));
-        }
-        EXPECT_EQ(FileBytes(path), before);
-        if (crafted.takesWrites)
-            EXPECT_EQ(write(), 1);
-        else
-            EXPECT_THROW(write(), db::WriteRefused);
-        EXPECT_EQ(waits, 2);
-    }
-}
-
-// A write let in by the events the first write's wait lets run is turned away, not let in
-// unchecked; the waiting write then takes the verdict and goes in.
-TEST_F(FirstWriteCheckTest, AWriteWhileTheFirstWaitsIsTurnedAway)
+// verdict through the installed waiter. A write let in by the events that wait lets run
+// is turned away, not let in unchecked; the waiting write then takes the verdict.
+TEST_F(FirstWriteCheckTest, TheFirstWriteWaitsForTheVerdictAndAWriteWhileItWaitsIsTurnedAway)
 {
     OpenCrafted(kCraftedLogs[std::size(kCraftedLogs) - 1]);
     const auto memoOf = [](int dive) {
         return gv.DB->Scalar("Select MEMO from DIVEDATA where DIVEID = ?", {dive}).ToString();
     };
     const QString before = memoOf(2);
-    InstallCheckWaiter([](const std::function<bool()>& finished) {
+    int waits = 0;
+    InstallCheckWaiter([&waits](const std::function<bool()>& finished) {
+        ++waits;
         EXPECT_THROW(gv.DB->Execute("Update DIVEDATA set MEMO = 'inner' where DIVEID = 2"), db::DbError);
         while (!finished()) {
         }
-        return true;
     });
     EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'outer' where DIVEID = 1"), 1);
+    EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'again' where DIVEID = 3"), 1);
+    EXPECT_EQ(waits, 1);
     EXPECT_EQ(memoOf(1), "outer");
     EXPECT_EQ(memoOf(2), before);
 }
