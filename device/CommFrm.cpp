@@ -735,7 +735,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the dive failed:" << e.Message();
         MsgBox("Error adding new dive.", MsgButtons::OK, MsgIcon::Critical, "Error");
-        NoteStoreFailure(WriteFailureText(gv.DB ? gv.DB->Path() : QString(), e));
+        NoteStoreFailure(WriteFailureText(LogDB(), e));
         return;
     }
     DiveStored(diveId);

@@ -575,7 +575,10 @@ bool DiveFrm::DIVE_Update_DiveData()
             tx.Commit();
         });
         if (!written) {
-            gv.DiveChanged = kDiveRefused;
+            // A log that can take no write now (read-only, replaced) keeps no one on the
+            // dive: the edit stays on screen until the diver moves on. Any other failure
+            // keeps the diver, so that the edit can be saved again.
+            gv.DiveChanged = WriteRefusalCause().isEmpty() ? kDiveRefused : kDiveEdited;
             return false;
         }
         gv.DiveChanged = kDiveUnchanged;

@@ -1,12 +1,14 @@
 #pragma once
 // How the forms run a write that the log may refuse (the dive record, the site and
 // gear forms): the refusal is logged with its statement and shown as "Data updating
-// error.", followed by its cause in plain words where one is known (a read-only or
-// locked log, a full disk); what the user typed stays on screen.
+// error.", followed by its cause in plain words where one is known (WriteFailureCause: a
+// read-only or replaced log, a locked log, a full disk); what the user typed stays on
+// screen.
 
 #include "platform/db/Db.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/runtime/Logging.h"
+#include "shell/core/LogCheck.h"
 
 #include <exception>
 
@@ -27,7 +29,7 @@ bool WriteOrSay(const char* what, Write&& write)
         return true;
     } catch (const std::exception& error) {
         qCWarning(kvlDb(), "%s failed: %s", what, error.what());
-        ShowUpdatingError(db::KnownCause(error));
+        ShowUpdatingError(WriteFailureCause(error));
     }
     return false;
 }

@@ -434,6 +434,12 @@ void Database::CheckWrites()
     conn_->BeforeWrite();
 }
 
+bool Database::NameMoved() const
+{
+    int moved = 0;
+    return IsOpen() && sqlite3_file_control(conn_->db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
 qint64 Database::LastInsertId() const
 {
     return sqlite3_last_insert_rowid(conn_->Checked());

@@ -156,6 +156,11 @@ public:
     // keeps the rollback journal whatever journal this one keeps. Throws DbError.
     void CopyTo(const QString& path);
 
+    // True when the file's name no longer leads to the file this connection has open:
+    // another file was put in its place, or the name was removed. SQLite then refuses
+    // every write ("moved"); the rows live on only through this connection.
+    bool NameMoved() const;
+
     qint64 LastInsertId() const;
     bool TableExists(const QString& table);
     QString Path() const { return path_; }

@@ -7,6 +7,7 @@
 #include "shell/core/LogStore.h"
 #include "shell/core/FormCode.h"
 #include "shell/core/FormTable.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/MDI_Commands.h"
 #include "shell/core/MainWindowHooks.h"
 #include "shell/core/StateCodes.h"
@@ -120,7 +121,7 @@ LeaveResult LeaveOpenDive()
         return LeaveResult::Stayed;
     if (DiveRecordChanged() || CurrentDiveIsNew()) {
         if (AskToSaveChanges()) {
-            if (!SaveDiveRecord())
+            if (!SaveDiveRecord() && WriteRefusalCause().isEmpty())
                 return LeaveResult::Refused;
         } else if (CurrentDiveIsNew()) {
             DiscardNewDive();

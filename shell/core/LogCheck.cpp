@@ -4,6 +4,7 @@
 #include "platform/runtime/Logging.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogOpen.h"
+#include "shell/core/LogStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,8 +230,8 @@ bool LogRefusesWrites()
 bool SkipUnaskedWrite()
 {
     const QString refusal = OpenLogRefusal();
-    if (refusal.isEmpty())
-        return false;
+    if (refusal.isEmpty())   // a cause found since the open is said once, under a road's own message
+        return gv.WriteRefusalSaid && !WriteRefusalCause().isEmpty();
     if (!gv.WriteRefusalSaid)
         SayRefusal(refusal);
     return true;
@@ -238,42 +239,82 @@ bool SkipUnaskedWrite()
 
 QString WithWriteRefusal(const QString& message)
 {
-    const QString refusal = OpenLogRefusal();
-    if (!refusal.isEmpty()) {
-        gv.WriteRefusalSaid = true;
-        return message + '\n' + refusal;
-    }
-    const QString cause = UnwritableCause();
-    return cause.isEmpty() ? message : message + '\n' + cause;
+    const QString cause = WriteRefusalCause();
+    if (cause.isEmpty())
+        return message;
+    gv.WriteRefusalSaid = true;
+    return message + '\n' + cause;
 }
+
+QString WriteRefusalCause()
+{
+    const QString refusal = OpenLogRefusal();
+    if (!refusal.isEmpty())
+        return refusal;
+    if (LogNameReplaced())
+        return ReplacedLogText(gv.DB->Path(), LogUse::Open);
+    return UnwritableCause();
+}
+
+namespace {
+
+QString CannotBeWrittenText(const db::Database& log, const QString& reason)
+{
+    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(log.Path()), reason);
+}
+
+} // namespace
 
 QString UnwritableCause()
 {
     if (!gv.DB || !gv.DB->IsOpen())
         return {};
     const QString reason = UnwritableReason(*gv.DB);
-    if (reason.isEmpty())
-        return {};
-    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(gv.DB->Path()), reason);
+    return reason.isEmpty() ? QString() : CannotBeWrittenText(*gv.DB, reason);
 }
 
 QString ReplacedLogText(const QString& path, LogUse use)
 {
     const QString what = use == LogUse::Backup ? QStringLiteral("nothing was backed up")
                                                : QStringLiteral("nothing was written to it");
-    return QStringLiteral("Another program replaced \"%1\", so %2.").arg(QDir::toNativeSeparators(path), what);
+    const QString how = QFileInfo::exists(path) ? QStringLiteral("replaced") : QStringLiteral("removed");
+    return QStringLiteral("Another program %1 \"%2\", so %3.").arg(how, QDir::toNativeSeparators(path), what);
 }
 
-QString WriteFailureText(const QString& logPath, const db::DbError& error)
+namespace {
+
+// The cause of a failed write to log in the diver's words, or empty when none is known.
+QString KnownWriteCause(db::Database& log, const db::DbError& error)
 {
     if (dynamic_cast<const db::WriteRefused*>(&error))
         return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
-        return DamagedLogText(logPath);
-    // The database refuses to write a file whose name now leads elsewhere.
-    if (error.ExtendedNumber() == SQLITE_READONLY_DBMOVED && QFileInfo::exists(logPath))
-        return ReplacedLogText(logPath, LogUse::Open);
-    return db::DiverText(error);
+        return DamagedLogText(log.Path());
+    // The database refuses to write a file whose name now leads elsewhere, or nowhere.
+    if (error.ExtendedNumber() == SQLITE_READONLY_DBMOVED || log.NameMoved())
+        return ReplacedLogText(log.Path(), LogUse::Open);
+    if (error.Number() == SQLITE_READONLY || error.Number() == SQLITE_CANTOPEN) {
+        const QString reason = UnwritableReason(log);
+        if (!reason.isEmpty())
+            return CannotBeWrittenText(log, reason);
+    }
+    return db::KnownCause(error);
+}
+
+} // namespace
+
+QString WriteFailureText(db::Database& log, const db::DbError& error)
+{
+    const QString cause = KnownWriteCause(log, error);
+    return cause.isEmpty() ? error.Reason() : cause;
+}
+
+QString WriteFailureCause(const std::exception& error)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    if (!dbError || !gv.DB || !gv.DB->IsOpen())
+        return db::KnownCause(error);
+    return KnownWriteCause(*gv.DB, *dbError);
 }
 
 } // namespace kvl

@@ -55,8 +55,8 @@ bool LogTakesWrites();
 bool LogRefusesWrites();
 
 // "Another program replaced \"<path>\", so nothing was written to it." (for a backup,
-// "…, so nothing was backed up."): the log's name leads to another file than the one
-// this window holds.
+// "…, so nothing was backed up."; "removed" when no file has the name now): the log's
+// name leads to another file than the one this window holds, or to none.
 QString ReplacedLogText(const QString& path, LogUse use);
 
 // For a write the program makes on its own (a form's save whenever it is left, the units
@@ -65,18 +65,27 @@ QString ReplacedLogText(const QString& path, LogUse use);
 // has said it, nothing more is said.
 bool SkipUnaskedWrite();
 
-// "<message>\n<the open log's refusal>" when the open log refuses writes, or
-// "<message>\n<UnwritableCause>" when it cannot be written now, else message: a write
-// road's own message with the cause beneath it.
+// "<message>\n<why>" when no write to the open log can succeed now (WriteRefusalCause),
+// else message: a write road's own message with the cause beneath it.
 QString WithWriteRefusal(const QString& message);
+
+// Why no write to the open log can succeed now, or empty: the open log's refusal, another
+// file (or none) under its name (ReplacedLogText), or UnwritableCause. A save that failed
+// for such a cause holds no one on its form, as trying again cannot help; a full disk or
+// a busy log is no such cause.
+QString WriteRefusalCause();
 
 // "\"<path>\" cannot be written: <reason>." when the open log cannot be written now (its
 // file or folder turned read-only after the open), else empty.
 QString UnwritableCause();
 
-// The diver's sentence for a write to the log at logPath that failed: the guard's
-// refusal, DamagedLogText where the file is damaged, ReplacedLogText where another file
-// was put in its place, else the failure's known cause or the database's reason.
-QString WriteFailureText(const QString& logPath, const db::DbError& error);
+// The diver's sentence for a write to log that failed: the guard's refusal, DamagedLogText
+// where the file is damaged, ReplacedLogText where another file (or none) took its name,
+// "\"<path>\" cannot be written: <reason>." where its file or folder is read-only, else
+// the failure's known cause or the database's reason.
+QString WriteFailureText(db::Database& log, const db::DbError& error);
+// The cause of a failed write to the open log as WriteFailureText words it; empty when
+// no cause is known (the road's own message then stands alone).
+QString WriteFailureCause(const std::exception& error);
 
 } // namespace kvl

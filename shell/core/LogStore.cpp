@@ -5,7 +5,6 @@
 #include "shell/core/SystemServices.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -56,8 +55,10 @@ bool IsOpenLog(const QString& path)
 
 bool LogNameReplaced()
 {
-    return gv.DB && gv.DB->IsOpen() && gv.LogLock && gv.LogLock->KnowsItsFile() && QFileInfo::exists(gv.LogFilePath)
-           && !gv.LogLock->Holds(gv.LogFilePath);
+    if (!gv.DB || !gv.DB->IsOpen())
+        return false;
+    const bool lockSeesAnother = gv.LogLock && gv.LogLock->KnowsItsFile() && !gv.LogLock->Holds(gv.DB->Path());
+    return lockSeesAnother || gv.DB->NameMoved();
 }
 
 QString AcceptableLogName(const QString& typed)

@@ -31,8 +31,9 @@ bool SameFile(const QString& a, const QString& b);
 // a descriptor on, not merely the file now found at the log's path.
 bool IsOpenLog(const QString& path);
 
-// True when another program has put a file in the place of the log open in this window:
-// the log's name leads to a file, not the one this window holds.
+// True when another program has put a file in the place of the log open in this window,
+// or removed its name: the log's name leads to another file than the one this window
+// holds, or to none.
 bool LogNameReplaced();
 
 // A new log's name as typed, without surrounding blanks; "" when it cannot be a

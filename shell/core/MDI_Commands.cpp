@@ -42,10 +42,9 @@ bool SaveOpenForm(SaveOccasion occasion, int code)
     if (NeedsSaving(occasion, code)) {
         // On a log that takes no writes, a form that saves whenever it is left would hold
         // the diver on it for good: its save is skipped, the refusal said once. A save
-        // that failed because the log cannot be written (no longer) holds no one either:
-        // it has said why.
+        // that failed because no write can succeed now holds no one either: it has said why.
         const bool skipped = SavesOnItsOwn(occasion, code) && SkipUnaskedWrite();
-        if (!skipped && !SaveFormChanges(code) && !LogRefusesWrites() && UnwritableCause().isEmpty())
+        if (!skipped && !SaveFormChanges(code) && WriteRefusalCause().isEmpty())
             return false;
     }
     // The record's change check refuses a bad value without anything to save.

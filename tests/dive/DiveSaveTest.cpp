@@ -216,7 +216,8 @@ TEST_F(DiveSaveTest, RefusedDateIsCheckedAgainOnTheNextAttempt)
 }
 
 // A log whose whole-file check refused writes: the save says so, once, with the
-// diver's sentence, and the dive stays as it was stored.
+// diver's sentence, and the dive stays as it was stored. No retry can succeed, so the
+// record does not hold the diver on the dive.
 TEST_F(DiveSaveTest, ALogThatTakesNoWritesSaysSoAndKeepsTheDive)
 {
     const qint64 id = AddDive(ManualDive());
@@ -225,7 +226,7 @@ TEST_F(DiveSaveTest, ALogThatTakesNoWritesSaysSoAndKeepsTheDive)
     Type(form->Text3(DiveText::ElapsedTime), "55");
     dialogs.ExpectMsg(DamagedLogText(gv.DB->Path()));
     ASSERT_TRUE(SaveAsMainWindow());
-    EXPECT_EQ(gv.DiveChanged, kDiveRefused);
+    EXPECT_EQ(gv.DiveChanged, kDiveEdited);
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
     EXPECT_EQ(Stored(id, "BTIME").ToLong(), 40);
 }

@@ -62,7 +62,7 @@ TEST_F(ExitTest, ALogReplacedByAnotherProgramIsOfferedToBeSavedUnderANewName)
         gv.DB->Execute("Update USERINFO set CITY = 'Lost' where USERTYPE = 1 ;");
         ADD_FAILURE() << "the write went into a file without a name";
     } catch (const db::DbError& error) {
-        EXPECT_EQ(WriteFailureText(gv.LogFilePath, error),
+        EXPECT_EQ(WriteFailureText(*gv.DB, error),
                   "Another program replaced \"" + SampleLog() + "\", so nothing was written to it.");
     }
 

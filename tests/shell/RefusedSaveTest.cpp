@@ -7,6 +7,7 @@
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
 #include "shell/core/DiveCursor.h"
+#include "shell/core/FormCode.h"
 #include "shell/core/StateCodes.h"
 
 namespace kvl::test {
@@ -71,21 +72,76 @@ TEST_F(RefusedSaveTest, EveryRoadThatSavesBeforeItMovesStopsAndKeepsTheRecord)
     EXPECT_EQ(gv.DiveChanged, kDiveUnchanged);
 }
 
-// A log opened read-only (a log on a read-only medium, or another program's): the box
-// names the cause in the diver's words, and the move stops as for any refusal.
-TEST_F(CommandsTest, ASaveTheLogCannotTakeNamesItsCauseAndKeepsTheTyping)
+// A log that can take no write now (SQLite opened it for reading only, as it does a
+// read-only file or medium): the record's save says so with the cause beneath its own
+// message, and every road goes on; nothing typed could be kept by staying.
+class UnwritableDiveTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        AddDives(3);
+        path = gv.DB->Path();
+        gv.rsDiveData.reset();
+        gv.DB = db::Database::Open(path, db::OpenMode::ReadOnly);
+        gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
+        OpenLogOn(IdOf(1));
+        Side("Dive");
+    }
+    QString StoredMemo(qint64 diveId)
+    {
+        return db::Database::Open(path)->Scalar("Select MEMO from DIVEDATA where DIVEID = ? ;", {diveId}).ToString();
+    }
+    QString path;
+};
+
+TEST_F(UnwritableDiveTest, TheRefusedSaveNamesTheCauseAndEveryRoadGoesOn)
 {
-    AddDives(2);
-    Side("Dive");
-    gv.DB = db::Database::Open(gv.DB->Path(), db::OpenMode::ReadOnly);
+    const struct {
+        SaveRoad road;
+        std::function<bool()> wentOn;
+    } cases[] = {
+        {{"next dive", true, [this] { Tool("NextDive"); }}, [this] { return gv.CurrentDiveID == IdOf(2); }},
+        {{"pick in the listing", true, [this] { EXPECT_TRUE(PickDive(IdOf(3))); }},
+         [this] { return gv.CurrentDiveID == IdOf(3); }},
+        {{"side bar", false, [this] { Side("Location"); }}, [] { return gv.ActiveFormID == FormCode::Location; }},
+        {{"exit", true,
+          [this] {
+              dialogs.ExpectMsg("Do you want to backup your PC Vavedaver Program Data?", MsgAnswer::No);
+              Tool("Exit");
+          }},
+         [this] { return Frm().ProgramEnded(); }},
+    };
+    const QString cause = "\"" + path + "\" cannot be written: it is open for reading only.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road.name);
+        Side("Dive");
+        const qint64 shown = gv.CurrentDiveID;
+        EditMemo(QStringLiteral("O'Neil wreck, %1").arg(c.road.name));
+        if (c.road.asks)
+            dialogs.ExpectMsg(kSaveQuestion, MsgAnswer::Yes);
+        dialogs.ExpectMsg("Data updating error.\n" + cause);
+        c.road.go();
+        dialogs.VerifyAllUsed();
+        EXPECT_TRUE(c.wentOn());
+        EXPECT_NE(gv.DiveChanged, kDiveRefused);
+        EXPECT_EQ(StoredMemo(shown), "");
+    }
+}
+
+// A value the record does not accept keeps the diver on the dive even so: it is the
+// diver's to mend, not the log's.
+TEST_F(UnwritableDiveTest, ARefusedDateStillKeepsTheDiver)
+{
     EditMemo("O'Neil wreck");
-    dialogs.ExpectMsg(kSaveQuestion, MsgAnswer::Yes);
-    dialogs.ExpectMsg("Data updating error.\nThe log is read-only.");
-    Tool("NextDive");
+    DiveFrm::Instance().Masked1(DiveMasked::Date).SetText("99/99/2009");
+    dialogs.ExpectMsg("Invalid month. Please re-enter date with a valid month.");
+    Tool("Exit");
     dialogs.VerifyAllUsed();
-    EXPECT_EQ(gv.CurrentDiveID, IdOf(1));
-    EXPECT_EQ(DiveFrm::Instance().MemoTxt().Text(), "O'Neil wreck");
+    EXPECT_FALSE(Frm().ProgramEnded());
     EXPECT_EQ(gv.DiveChanged, kDiveRefused);
+    EXPECT_EQ(gv.CurrentDiveID, IdOf(1));
+    EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
 }
 
 } // namespace
