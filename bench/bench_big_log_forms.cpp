@@ -2,7 +2,11 @@
 // samples each, companions, and a location and a dive site of its own in the catalogs):
 // the first showing of the dive record after start-up, the dives listing dropped down
 // under the tool bar, and a step onto a dive picked in the listing with the dive record
-// open. Each is timed to its first paint.
+// open. Each is timed to its first paint. The start-up road opens the log as start-up
+// does, shows the diver's form and then the dive record, whose first showing leaves the
+// diver's form and so makes the session's first write; it also gives the longest stretch
+// in which the window could not repaint, with the whole-file check run at that write (as
+// before) and started when the log opens.
 // Goals: under 0.5 s at 5,000 dives, under 1 s at 50,000, and 50,000 within twice 5,000.
 // A short run (KVL_BENCH_SHORT=1) uses logs of 500 and 5,000 dives with few samples.
 
@@ -18,14 +22,18 @@
 #include "shell/core/FormCode.h"
 #include "shell/core/FormTable.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Units.h"
 #include "tests/support/BigLog.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -71,23 +79,36 @@ void ClickSideBar(const char* key)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The main window on the log of this many dives as start-up leaves it: the unit flags
-// read, the dive list on its current dive, the personal page showing.
-void StartUpOn(int dives)
+// The number of dives of the log StartUpOn left open; 0 after another road's start-up.
+int startedOn = 0;
+
+// The unit flags read, the dive list on its current dive, the window and the personal
+// page shown, as start-up leaves them after the log is open.
+void ShowAsStartUpDoes()
 {
-    static int open = 0;
-    if (open == dives)
-        return;
-    CloseAll();
-    test::EnsureApplication();
-    static const bool registered = (RegisterChildForms(), true);
-    (void)registered;
-    bench::OpenLogAsStartUpLeavesIt(LogOf(dives));
     InitUnitFlags();
     ShowCurrentLTD();
     MainFrm().show();
     ClickSideBar("Personal");
-    open = dives;
+}
+
+void StartAfresh()
+{
+    CloseAll();
+    test::EnsureApplication();
+    static const bool registered = (RegisterChildForms(), true);
+    (void)registered;
+}
+
+// The main window on the log of this many dives as start-up leaves it.
+void StartUpOn(int dives)
+{
+    if (startedOn == dives)
+        return;
+    StartAfresh();
+    bench::OpenLogAsStartUpLeavesIt(LogOf(dives));
+    ShowAsStartUpDoes();
+    startedOn = dives;
 }
 
 // Lays the widget out and paints it now, as the first paint after a command does.
@@ -143,8 +164,72 @@ void BM_StepOntoADiveFromTheListing(benchmark::State& state)
     ClickSideBar("Personal");
 }
 
+// The longest stretch in which the window could not repaint since the probe was made:
+// the longest gap between the ticks of a short timer, which ticks only while events run.
+class FreezeProbe {
+public:
+    FreezeProbe()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        since_.start();
+        timer_.start(5);
+    }
+    qint64 LongestMs()
+    {
+        Tick();
+        return longest_;
+    }
+
+private:
+    void Tick() { longest_ = std::max(longest_, since_.restart()); }
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// Where the whole-file check of the first write runs (the benchmark's second argument).
+enum class CheckRoad { AtTheWrite, FromTheOpen };
+
+// Start-up on the log of this many dives: the log opened by the window as start-up opens
+// it, then the diver's form. AtTheWrite puts back the check run at the first write.
+void StartUpAsTheProgram(int dives, CheckRoad road)
+{
+    StartAfresh();
+    startedOn = 0;
+    gv.SortOrder = "LIFETIMEDIVENO ASC";
+    gv.LogFilePath = LogOf(dives);
+    MainFrm().LoadDatabase();
+    ResetDiveList();
+    if (road == CheckRoad::AtTheWrite)
+        gv.DB->GuardWrites([](db::Database& log) { CheckLogPages(log); });
+    ShowAsStartUpDoes();
+}
+
+// The side bar's "Dive" at once after start-up, to the record's first paint.
+void BM_StartUpThenTheDiveRecord(benchmark::State& state)
+{
+    const auto road = CheckRoad(state.range(1));
+    qint64 longestFreeze = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartUpAsTheProgram(int(state.range(0)), road);
+        state.ResumeTiming();
+        FreezeProbe probe;
+        ClickSideBar("Dive");
+        Paint(DiveFrm::Instance());
+        longestFreeze = std::max(longestFreeze, probe.LongestMs());
+    }
+    state.counters["longest_freeze_ms"] = double(longestFreeze);
+}
+
 void Register(int dives)
 {
+    for (const CheckRoad road : {CheckRoad::AtTheWrite, CheckRoad::FromTheOpen})
+        benchmark::RegisterBenchmark("BM_StartUpThenTheDiveRecord", BM_StartUpThenTheDiveRecord)
+            ->Args({dives, int(road)})
+            ->ArgNames({"dives", "check_from_the_open"})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(bench::Runs(3));
     for (auto [name, bench] : {std::pair{"BM_FirstShowingOfTheDiveRecord", &BM_FirstShowingOfTheDiveRecord},
                                std::pair{"BM_DivesListing", &BM_DivesListing},
                                std::pair{"BM_StepOntoADiveFromTheListing", &BM_StepOntoADiveFromTheListing}})

@@ -1,7 +1,9 @@
 // The whole-file check a log gets before its first write, on a diver's log of 10,000
-// dives with 50 samples each: the check alone, and the first write after an opening
-// (the open road's checks, then the whole-file check, then one dive's memo). Goal on
-// this machine: the check under 300 ms.
+// dives with 50 samples each and on one of 50,000 dives with 200 samples each: the check
+// alone, and the first write after an opening (the open road's checks, then the first
+// write, which waits for the whole-file check started at the opening, then one dive's
+// memo). Goal on this machine: the check under 300 ms at 10,000 dives. A short run
+// (KVL_BENCH_SHORT=1) uses logs of 1,000 and 5,000 dives with few samples.
 
 #include "bench/BenchRun.h"
 #include "shell/core/LogCheck.h"
@@ -13,44 +15,72 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <utility>
+
 namespace {
 
 using namespace kvl;
 
-constexpr int Dives = 10'000;
-constexpr int Samples = 50;
+using Shape = std::pair<int, int>;   // dives, samples per dive
 
-const QString& LogPath()
+const Shape kDiversLog = bench::ShortRun() ? Shape{1'000, 10} : Shape{10'000, 50};
+const Shape kBigLog = bench::ShortRun() ? Shape{5'000, 10} : Shape{50'000, 200};
+
+// The log of this shape, made once per run.
+const QString& LogOf(const Shape& shape)
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString made = dir.filePath("big.dlg");
-        test::MakeBigLog(made, {Dives, Samples});
-        return made;
-    }();
+    static std::map<Shape, QString> paths;
+    QString& path = paths[shape];
+    if (path.isEmpty()) {
+        path = dir.filePath(QString("dives%1x%2.dlg").arg(shape.first).arg(shape.second));
+        test::MakeBigLog(path, {shape.first, shape.second});
+    }
     return path;
+}
+
+Shape ShapeOf(const benchmark::State& state)
+{
+    return {int(state.range(0)), int(state.range(1))};
+}
+
+void Count(benchmark::State& state)
+{
+    state.counters["dives"] = double(state.range(0));
+    state.counters["samples"] = double(state.range(0)) * double(state.range(1));
 }
 
 void BM_WholeFileCheck(benchmark::State& state)
 {
-    OpenedLog opened = OpenCheckedLog(LogPath());
+    OpenedLog opened = OpenCheckedLog(LogOf(ShapeOf(state)));
     for (auto _ : state)
         CheckLogPages(*opened.db);
-    state.counters["dives"] = Dives;
-    state.counters["samples"] = double(Dives) * Samples;
+    Count(state);
 }
-BENCHMARK(BM_WholeFileCheck)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndFirstWrite(benchmark::State& state)
 {
+    const QString& path = LogOf(ShapeOf(state));
     int n = 0;
     for (auto _ : state) {
-        OpenedLog opened = OpenCheckedLog(LogPath());
+        OpenedLog opened = OpenCheckedLog(path);
         opened.db->Execute("Update DIVEDATA set MEMO = ? where DIVEID = 1", {QString::number(++n)});
     }
-    state.counters["dives"] = Dives;
+    Count(state);
 }
-BENCHMARK(BM_OpenAndFirstWrite)->Unit(benchmark::kMillisecond);
+
+void Register()
+{
+    for (const Shape& shape : {kDiversLog, kBigLog}) {
+        for (auto [name, bench] : {std::pair{"BM_WholeFileCheck", &BM_WholeFileCheck},
+                                   std::pair{"BM_OpenAndFirstWrite", &BM_OpenAndFirstWrite}})
+            benchmark::RegisterBenchmark(name, bench)
+                ->Args({shape.first, shape.second})
+                ->ArgNames({"dives", "samples"})
+                ->Unit(benchmark::kMillisecond);
+    }
+}
 
 } // namespace
 
@@ -59,5 +89,6 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kvl::test::EnsureApplication();   // also finds the build's share folder
+    Register();
     return kvl::bench::RunAll(argc, argv);
 }

@@ -2,9 +2,11 @@
 
 #include "forms/ChildForm.h"
 #include "platform/widgets/ActiveWindow.h"
+#include "platform/widgets/ProgressWindow.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/MDI_Rules.h"
 #include "shell/Pictures.h"
 #include "shell/RegisterForms.h"
@@ -98,12 +100,24 @@ MDI_MainFrm::MDI_MainFrm()
     CreateToolBar();   // first in the Tab chain: the tool bar, the side bar, then the form
     CreateSideBar();
     InstallMainWindowHooks(this);
+    InstallCheckWaiter([this](const std::function<bool()>& finished) { return WaitForLogCheck(finished); });
     KeepKeyboardWindowActive();
+}
+
+bool MDI_MainFrm::WaitForLogCheck(const std::function<bool()>& finished)
+{
+    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    while (!finished()) {
+        if (!progress.Wait())
+            return false;
+    }
+    return true;
 }
 
 MDI_MainFrm::~MDI_MainFrm()
 {
     InstallMainWindowHooks(nullptr);
+    InstallCheckWaiter({});
     if (theMainFrm == this)
         theMainFrm = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -147,6 +148,8 @@ protected:
 
 private:
     QWidget* CreateChildArea(QWidget* parent);
+    // The first write's wait for the log's check, in the progress window (CheckWaiter).
+    bool WaitForLogCheck(const std::function<bool()>& finished);
     void FocusShownForm(ChildForm& form);
     // Opens at the preferred size, or at the screen's free area when that is smaller.
     void FitToScreen(const QSize& preferred);

@@ -166,7 +166,8 @@ void Connection::BeforeWrite()
     if (writeChecked || !writeCheck)
         return;
     try {
-        writeCheck();
+        const auto check = writeCheck;   // kept whole while it runs: it may let events run as it waits
+        check();
     } catch (const WriteRefused&) {
         writeRefusal = std::current_exception();
         throw;

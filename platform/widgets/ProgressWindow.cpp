@@ -41,8 +41,15 @@ bool ProgressWindow::Report(qint64 done, qint64 total)
     sinceEvents_.start();
     if (total > 0)
         dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps - 1)));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return !Cancelled();
+}
+
+bool ProgressWindow::Wait()
+{
+    if (dialog_.maximum() != 0)
+        dialog_.setRange(0, 0);
+    return Report(0, 0);
 }
 
 } // namespace kvl

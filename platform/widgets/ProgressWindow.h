@@ -14,8 +14,11 @@ public:
     ProgressWindow(QWidget* parent, const QString& title, const QString& label);
 
     // Shows done of total and lets pending events run (at the first call, then every few
-    // hundredths of a second); false once the diver has pressed Cancel.
+    // hundredths of a second); false once the diver has pressed Cancel. Until the window
+    // shows, the diver's clicks and keys wait: the command that runs is not entered again.
     bool Report(qint64 done, qint64 total);
+    // Report, for work that cannot tell how far it has come: the bar moves to and fro.
+    bool Wait();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
     bool Cancelled() const;

@@ -13,9 +13,16 @@
 
 #include <sqlite3.h>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kvl {
 
@@ -97,6 +104,26 @@ QString KeyMismatch(db::Database& log)
     return {};
 }
 
+// Why the whole file of log refuses writes, or empty when it takes them. Throws DbError
+// when the check could not run (busy, out of memory, stopped): that is no verdict on the file.
+QString PagesRefusal(db::Database& log)
+{
+    try {
+        const QString reason = RefusalReason(log, WholeFileMessages(log));
+        return reason.isEmpty() ? KeyMismatch(log) : reason;
+    } catch (const db::DbError& error) {
+        if (error.Number() != SQLITE_CORRUPT && error.Number() != SQLITE_NOTADB)
+            throw;
+        return error.Message();
+    }
+}
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason)
+{
+    qCWarning(kvlDb, "%s takes no writes: %s", qPrintable(path), qPrintable(reason.left(500)));
+    throw db::WriteRefused(DamagedLogText(path));
+}
+
 } // namespace
 
 QString DamagedLogText(const QString& path)
@@ -114,20 +141,9 @@ QString PartlyStoredText(const QString& path, bool settingsStored, int stored, i
 
 void CheckLogPages(db::Database& log)
 {
-    QString reason;
-    try {
-        reason = RefusalReason(log, WholeFileMessages(log));
-        if (reason.isEmpty())
-            reason = KeyMismatch(log);
-    } catch (const db::DbError& error) {
-        if (error.Number() != SQLITE_CORRUPT && error.Number() != SQLITE_NOTADB)
-            throw;   // busy, out of memory: not a verdict on the file; the next write asks again
-        reason = error.Message();
-    }
-    if (reason.isEmpty())
-        return;
-    qCWarning(kvlDb, "%s takes no writes: %s", qPrintable(log.Path()), qPrintable(reason.left(500)));
-    throw db::WriteRefused(DamagedLogText(log.Path()));
+    const QString reason = PagesRefusal(log);
+    if (!reason.isEmpty())
+        Refuse(log.Path(), reason);
 }
 
 QString UnwritableLogText(const QString& path)
@@ -159,15 +175,184 @@ bool LogCannotBeWritten(db::Database& log)
     return !UnwritableReason(log).isEmpty();
 }
 
+QString CheckCancelledText(const QString& path)
+{
+    return QStringLiteral("The check of \"%1\" was cancelled, so nothing was written to it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+namespace {
+
+struct PageVerdict {
+    bool ran = false;   // false: the check could not run, for the reason given
+    QString reason;     // why the file refuses writes; empty when it takes them
+};
+
+// The file path names now, by device and inode; none when it names none.
+std::optional<std::pair<dev_t, ino_t>> FileAt(const QString& path)
+{
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return std::nullopt;
+    return std::pair{named.st_dev, named.st_ino};
+}
+
+// The whole-file check of the log at path on a read-only connection and a thread of its
+// own, started at once. The verdict counts only for the file path named when it started.
+class BackgroundPageCheck {
+public:
+    explicit BackgroundPageCheck(const QString& path) : path_(path), file_(FileAt(path)), thread_([this] { Run(); }) {}
+
+    // Stops the check where it is and waits for its thread.
+    ~BackgroundPageCheck()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            if (handle_)
+                sqlite3_interrupt(handle_);
+        }
+        thread_.join();
+    }
+
+    BackgroundPageCheck(const BackgroundPageCheck&) = delete;
+    BackgroundPageCheck& operator=(const BackgroundPageCheck&) = delete;
+
+    // True once the verdict is in, waiting up to ms for it.
+    bool WaitFor(int ms)
+    {
+        std::unique_lock lock(mutex_);
+        return finished_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; });
+    }
+
+    PageVerdict Verdict()
+    {
+        std::lock_guard lock(mutex_);
+        return verdict_;
+    }
+
+private:
+    void Run()
+    {
+        PageVerdict verdict = Check();
+        if (verdict.ran && (!file_ || FileAt(path_) != file_))
+            verdict = {false, QStringLiteral("another file took its name")};
+        std::lock_guard lock(mutex_);
+        verdict_ = verdict;
+        done_ = true;
+        finished_.notify_all();
+    }
+
+    PageVerdict Check()
+    {
+        try {
+            if (FileAt(path_) != file_)
+                return {false, QStringLiteral("another file took its name")};
+            const auto log = db::Database::Open(path_, db::OpenMode::ReadOnly);
+            if (!Attach(log->Handle()))
+                return {false, QStringLiteral("stopped")};
+            struct Detach {
+                BackgroundPageCheck& check;
+                ~Detach() { check.Attach(nullptr); }
+            } detach{*this};
+            return {true, PagesRefusal(*log)};
+        } catch (const std::exception& error) {
+            return {false, QString::fromUtf8(error.what())};
+        }
+    }
+
+    // Makes handle the connection a stop interrupts; false when stopping already.
+    bool Attach(sqlite3* handle)
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_)
+            return false;
+        handle_ = handle;
+        return true;
+    }
+
+    const QString path_;
+    const std::optional<std::pair<dev_t, ino_t>> file_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    sqlite3* handle_ = nullptr;
+    bool stopping_ = false;
+    bool done_ = false;
+    PageVerdict verdict_;
+    std::thread thread_;   // last: it starts once everything above is made
+};
+
+CheckWaiter& InstalledWaiter()
+{
+    static CheckWaiter waiter;
+    return waiter;
+}
+
+// Waits until finished says the check is done; false when the diver cancelled the wait.
+bool WaitForCheck(const std::function<bool()>& finished)
+{
+    if (const CheckWaiter& waiter = InstalledWaiter())
+        return waiter(finished);
+    while (!finished()) {
+    }
+    return true;
+}
+
+// The guard of a log's first write. The whole-file check starts on a thread of its own
+// when the log is opened; the first write takes its verdict, waiting for it while it
+// runs. A check that could not run there is run again on the write's own connection.
+class FirstWriteGuard {
+public:
+    explicit FirstWriteGuard(const db::Database& log)
+    {
+        if (!LogCannotBeWritten(const_cast<db::Database&>(log)))
+            running_ = std::make_unique<BackgroundPageCheck>(log.Path());
+    }
+
+    void operator()(db::Database& log)
+    {
+        const QString path = log.Path();
+        if (LogCannotBeWritten(log)) {
+            qCWarning(kvlDb, "%s takes no writes: it cannot be written", qPrintable(path));
+            throw db::WriteRefused(UnwritableLogText(path));
+        }
+        if (!running_)
+            running_ = std::make_unique<BackgroundPageCheck>(path);
+        if (waiting_)   // a write let in by the events the wait lets run
+            throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
+        waiting_ = true;
+        const bool finished = WaitForCheck([this] { return running_->WaitFor(kWaitStepMs); });
+        waiting_ = false;
+        if (!finished)
+            throw db::DbError(SQLITE_INTERRUPT, CheckCancelledText(path));
+        const PageVerdict verdict = running_->Verdict();
+        running_.reset();
+        if (!verdict.ran) {
+            qCInfo(kvlDb, "%s: the check beside the log could not run (%s); it runs on the log's own connection",
+                   qPrintable(path), qPrintable(verdict.reason));
+            CheckLogPages(log);
+        } else if (!verdict.reason.isEmpty()) {
+            Refuse(path, verdict.reason);
+        }
+    }
+
+private:
+    static constexpr int kWaitStepMs = 20;
+    std::unique_ptr<BackgroundPageCheck> running_;
+    bool waiting_ = false;
+};
+
+} // namespace
+
+void InstallCheckWaiter(CheckWaiter waiter)
+{
+    InstalledWaiter() = std::move(waiter);
+}
+
 void GuardLogWrites(db::Database& log)
 {
-    log.GuardWrites([](db::Database& guarded) {
-        if (LogCannotBeWritten(guarded)) {
-            qCWarning(kvlDb, "%s takes no writes: it cannot be written", qPrintable(guarded.Path()));
-            throw db::WriteRefused(UnwritableLogText(guarded.Path()));
-        }
-        CheckLogPages(guarded);
-    });
+    auto guard = std::make_shared<FirstWriteGuard>(log);
+    log.GuardWrites([guard](db::Database& guarded) { (*guard)(guarded); });
 }
 
 namespace {

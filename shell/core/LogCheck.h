@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kvl {
 
 // "\"<path>\" is damaged, so nothing was written to it."
@@ -37,8 +39,22 @@ QString UnwritableLogText(const QString& path);
 bool LogCannotBeWritten(db::Database& log);
 
 // Makes log refuse every write with UnwritableLogText when it cannot be written, else
-// run CheckLogPages before its first write (Database::GuardWrites).
+// take the verdict of CheckLogPages before its first write (Database::GuardWrites). The
+// check starts now, on a read-only connection and a thread of its own, so that the window
+// goes on while it runs; a write that comes before the verdict waits for it (through the
+// installed CheckWaiter). A check that could not run there (busy, or another file took
+// the log's name) runs at the write on the write's own connection, as it always did.
 void GuardLogWrites(db::Database& log);
+
+// How a write waits for the check still running: calls finished, which waits a short
+// while and says whether the check is done, until it is; returns false when the diver
+// cancelled the wait. The main window installs one that shows the wait and keeps the
+// windows repainting; without one, the wait just blocks.
+using CheckWaiter = std::function<bool(const std::function<bool()>& finished)>;
+void InstallCheckWaiter(CheckWaiter waiter);
+
+// "The check of \"<path>\" was cancelled, so nothing was written to it."
+QString CheckCancelledText(const QString& path);
 
 // Tells the diver once, as the open log opens, that it cannot be written; the log is
 // still read, printed and exported. The refusal then counts as said (SkipUnaskedWrite).

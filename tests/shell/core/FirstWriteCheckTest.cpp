@@ -66,6 +66,7 @@ class FirstWriteCheckTest : public test::KvlTest {
 protected:
     void TearDown() override
     {
+        InstallCheckWaiter({});
         gv = Global_Vars{};
         test::KvlTest::TearDown();
     }
@@ -131,6 +132,41 @@ TEST_F(FirstWriteCheckTest, EachOpeningChecksAgain)
     gv.LogLock = std::move(opened.lock);
     gv.DB = std::move(opened.db);
     EXPECT_TRUE(LogTakesWrites());
+}
+
+// The check runs beside the window from the opening; the first write waits for its
+// verdict through the installed waiter. A wait the diver cancels writes nothing and is no
+// verdict: the next write waits again and takes the verdict.
+TEST_F(FirstWriteCheckTest, CancelledWaitWritesNothingAndTheNextWriteTakesTheVerdict)
+{
+    for (const CraftedLog& crafted : {kCraftedLogs[0], kCraftedLogs[std::size(kCraftedLogs) - 1]}) {
+        SCOPED_TRACE(crafted.name);
+        int waits = 0;
+        InstallCheckWaiter([&waits](const std::function<bool()>& finished) {
+            if (++waits == 1)
+                return false;   // the diver's Cancel
+            while (!finished()) {
+            }
+            return true;
+        });
+        const QString path = OpenCrafted(crafted);
+        const QByteArray before = FileBytes(path);
+        const auto write = [] { return gv.DB->Execute("Update DIVEDATA set MEMO = 'written' where DIVEID = 1"); };
+        try {
+            write();
+            ADD_FAILURE() << "written while the check was not done";
+        } catch (const db::WriteRefused&) {
+            ADD_FAILURE() << "a cancelled wait taken as a verdict";
+        } catch (const db::DbError& error) {
+            EXPECT_EQ(error.Reason(), CheckCancelledText(path));
+        }
+        EXPECT_EQ(FileBytes(path), before);
+        if (crafted.takesWrites)
+            EXPECT_EQ(write(), 1);
+        else
+            EXPECT_THROW(write(), db::WriteRefused);
+        EXPECT_EQ(waits, 2);
+    }
 }
 
 } // namespace
