@@ -137,6 +137,7 @@ void MDI_MainFrm::LoadDatabase()
         return;
     }
     if (gv.DBIsOpen) {
+        SaveReplacedLog(LogUse::Open);   // its last chance: the held log has no name now
         CloseChildFormWithLog(gv.ActiveFormID);
         CloseLogDatabase();
         gv.ActiveFormID = FormCode::LogOpened;
@@ -152,6 +153,8 @@ void MDI_MainFrm::LoadDatabase()
     gv.LogLock = std::move(next.lock);
     gv.DB = std::move(next.db);
     gv.WriteRefusalSaid = false;
+    gv.ReplacedLogOffered = false;
+    gv.ReplacedLogCopied = false;
     LogOpened = true;
     gv.DBIsOpen = true;
     ShowLogInStatusBar();
@@ -344,16 +347,20 @@ void MDI_MainFrm::BackUpDiveLog()
     });
 }
 
-bool MDI_MainFrm::SaveReplacedLog()
+bool MDI_MainFrm::SaveReplacedLog(LogUse use)
 {
     if (!LogNameReplaced())
         return false;
+    gv.ReplacedLogOffered = true;
+    if (gv.ReplacedLogCopied)
+        return true;
     const QString title = kBackupTitle;
-    if (MsgBox(ReplacedLogText(gv.LogFilePath, LogUse::Backup) + "\nDo you want to save your log under a new name?",
+    if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
                MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
         return true;
     WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&title](const QString& target) {
         const QString error = SaveLogCopy(*gv.DB, target);
+        gv.ReplacedLogCopied = error.isEmpty();
         if (error.isEmpty())
             MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
         else
