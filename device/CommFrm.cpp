@@ -790,7 +790,7 @@ void CommFrm::Qor_Comm_LoadDivesList()
 
 void CommFrm::FailSettings()
 {
-    MsgBox("Could not save the dive computer settings.", MsgButtons::OK, MsgIcon::Critical, "Error");
+    MsgBox(WithWriteRefusal("Could not save the dive computer settings."), MsgButtons::OK, MsgIcon::Critical, "Error");
     Link->Qor_Sleep();
     mnuClose_Click();
 }

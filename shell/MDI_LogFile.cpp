@@ -11,7 +11,6 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveRows.h"
-#include "shell/core/LogCheck.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogOpen.h"
@@ -278,7 +277,7 @@ void MDI_MainFrm::CreateNewUser()
             gv.rsUserInfo->SetField(column, " ");
         gv.rsUserInfo->Update();
     } catch (const db::DbError&) {
-        ShowError("Could not add new diver.");
+        ShowError(WithWriteRefusal("Could not add new diver."));
     }
 }
 
