@@ -790,7 +790,7 @@ void CommFrm::Qor_Comm_LoadDivesList()
 
 void CommFrm::FailSettings()
 {
-    MsgBox("Could not save the dive computer settings.", MsgButtons::OK, MsgIcon::Critical, "Error");
+    MsgBox(WithWriteRefusal("Could not save the dive computer settings."), MsgButtons::OK, MsgIcon::Critical, "Error");
     Link->Qor_Sleep();
     mnuClose_Click();
 }
@@ -854,17 +854,7 @@ void CommFrm::SetProgress(int percent, const QString& caption)
 {
     Cmd->Items(CmdKey::Progress).SetVisible(1);
     Cmd->SetProgress(percent, caption);
-    TellProgress(caption, percent >= 100);
-}
-
-// Progress is told at most every few seconds, its end always.
-void CommFrm::TellProgress(const QString& text, bool end)
-{
-    constexpr qint64 kProgressToldEveryMs = 5000;
-    if (progressTold_.isValid() && !progressTold_.hasExpired(kProgressToldEveryMs) && !end)
-        return;
-    progressTold_.start();
-    Announce(*this, text);
+    AnnounceProgress(*this, caption, percent >= 100);
 }
 
 void CommFrm::ShowBarItem(const QString& key, bool visible)
@@ -877,35 +867,46 @@ void CommFrm::SetBarItemText(const QString& key, const QString& text)
     Cmd->Items(key).SetText(text);
 }
 
+// The line's item, or null when the window shows no such line.
+CheckItem* CommFrm::ListItem(int key)
+{
+    const QString itemKey = QString::number(key);
+    return DivesList->HasItem(itemKey) ? &DivesList->Items(itemKey) : nullptr;
+}
+
 void CommFrm::SetListItemText(int key, const QString& text)
 {
-    if (CheckItem* item = DivesList->HasItem(QString::number(key)) ? &DivesList->Items(QString::number(key)) : nullptr) {
+    if (CheckItem* item = ListItem(key)) {
         item->SetCaption(text);
-        // A dive's download percentage on its status line is progress like the bar's.
-        if (text.startsWith(QLatin1String(DownloadingStatus)))
-            TellProgress(text, false);
-        else
-            Announce(*this, text);
+        Announce(*this, text);
+    }
+}
+
+void CommFrm::SetListItemProgress(int key, const QString& text)
+{
+    if (CheckItem* item = ListItem(key)) {
+        item->SetCaption(text);
+        AnnounceProgress(*this, text, false);
     }
 }
 
 // A status line's state shows as its mark: downloading, or done.
 void CommFrm::SetListItemState(int key, int state)
 {
-    if (!DivesList->HasItem(QString::number(key)))
+    CheckItem* item = ListItem(key);
+    if (!item)
         return;
-    CheckItem& item = DivesList->Items(QString::number(key));
-    item.SetValue(state);
+    item->SetValue(state);
     if (state == StatusLineDownloading)
-        item.SetColor(Qt::darkBlue);
+        item->SetColor(Qt::darkBlue);
     else
-        item.SetColor(ColorOf(StatusLineGreen));
+        item->SetColor(ColorOf(StatusLineGreen));
 }
 
 void CommFrm::SetListItemEnabled(int key, bool enabled)
 {
-    if (DivesList->HasItem(QString::number(key)))
-        DivesList->Items(QString::number(key)).SetEnabled(enabled);
+    if (CheckItem* item = ListItem(key))
+        item->SetEnabled(enabled);
 }
 
 } // namespace kvl

@@ -13,7 +13,6 @@
 #include "shell/core/RowId.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -140,6 +139,7 @@ public:
     void ShowBarItem(const QString& key, bool visible) override;
     void SetBarItemText(const QString& key, const QString& text) override;
     void SetListItemText(int key, const QString& text) override;
+    void SetListItemProgress(int key, const QString& text) override;
     void SetListItemState(int key, int state) override;
     void SetListItemEnabled(int key, bool enabled) override;
     void RequestClose() override { mnuClose_Click(); }
@@ -152,7 +152,7 @@ protected:
     void reject() override;
 
 private:
-    void TellProgress(const QString& text, bool end);
+    CheckItem* ListItem(int key);
     void Build();
     void BuildMenus();
     void SetCaptions();
@@ -189,7 +189,6 @@ private:
     int divesStored_ = 0;
     bool settingsStored_ = false;   // the unit's settings went into the log in this window
     bool settingsWritten_ = false;
-    QElapsedTimer progressTold_;   // since a reader was last told the progress
 };
 
 } // namespace kvl

@@ -11,7 +11,6 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveRows.h"
-#include "shell/core/LogCheck.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogOpen.h"
@@ -137,6 +136,7 @@ void MDI_MainFrm::LoadDatabase()
         return;
     }
     if (gv.DBIsOpen) {
+        SaveReplacedLog(LogUse::Open);   // its last chance: the held log has no name now
         CloseChildFormWithLog(gv.ActiveFormID);
         CloseLogDatabase();
         gv.ActiveFormID = FormCode::LogOpened;
@@ -152,6 +152,8 @@ void MDI_MainFrm::LoadDatabase()
     gv.LogLock = std::move(next.lock);
     gv.DB = std::move(next.db);
     gv.WriteRefusalSaid = false;
+    gv.ReplacedLogOffered = false;
+    gv.ReplacedLogCopied = false;
     LogOpened = true;
     gv.DBIsOpen = true;
     ShowLogInStatusBar();
@@ -275,7 +277,7 @@ void MDI_MainFrm::CreateNewUser()
             gv.rsUserInfo->SetField(column, " ");
         gv.rsUserInfo->Update();
     } catch (const db::DbError&) {
-        ShowError("Could not add new diver.");
+        ShowError(WithWriteRefusal("Could not add new diver."));
     }
 }
 
@@ -344,16 +346,20 @@ void MDI_MainFrm::BackUpDiveLog()
     });
 }
 
-bool MDI_MainFrm::SaveReplacedLog()
+bool MDI_MainFrm::SaveReplacedLog(LogUse use)
 {
     if (!LogNameReplaced())
         return false;
+    gv.ReplacedLogOffered = true;
+    if (gv.ReplacedLogCopied)
+        return true;
     const QString title = kBackupTitle;
-    if (MsgBox(ReplacedLogText(gv.LogFilePath, LogUse::Backup) + "\nDo you want to save your log under a new name?",
+    if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
                MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
         return true;
     WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&title](const QString& target) {
         const QString error = SaveLogCopy(*gv.DB, target);
+        gv.ReplacedLogCopied = error.isEmpty();
         if (error.isEmpty())
             MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
         else

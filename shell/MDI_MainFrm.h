@@ -77,10 +77,11 @@ public:
     void CreateNewDiveLog();
     void CreateNewUser();
     void BackUpDiveLog();
-    // When another program has put a file in the place of the log this window holds,
-    // says so and offers to save the log, from this window's connection, under a new
-    // name; true then (nothing is to be backed up from the name), else false.
-    bool SaveReplacedLog();
+    // When another program has put a file in the place of the log this window holds (or
+    // removed its name), says so (ReplacedLogText for use) and offers to save the log,
+    // from this window's connection, under a new name, unless a copy was saved already;
+    // true then (nothing is to be backed up from the name), else false.
+    bool SaveReplacedLog(LogUse use);
     void RestoreDiveLog();
     // The end of a log-file command (open, create, restore), however it went: the window
     // takes the keyboard back from the command's dialogs, and `back` (where the keys were
@@ -110,6 +111,7 @@ public:
     // Shows the dive just made current (MakeRowCurrent) in the open child form; with
     // askToSave the dive record's edits are offered for saving first.
     void UpdateMDIInfo(bool askToSave) override;
+    void OfferToSaveReplacedLog() override { SaveReplacedLog(LogUse::Open); }
 
     // --- Tool bar state ------------------------------------------------------------
     void DisableDiveButtons();

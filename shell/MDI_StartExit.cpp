@@ -108,10 +108,12 @@ void MDI_MainFrm::MDIForm_Unload()
 
 bool MDI_MainFrm::mnuExit_Click()
 {
+    // A held log whose name another program took is offered first: the forms' saves
+    // that follow can write nothing, and say nothing more.
+    const bool replaced = SaveReplacedLog(LogUse::Backup);
     if (!SaveFormsOnExit())
         return false;
     exiting_ = true;
-    const bool replaced = SaveReplacedLog();
     CloseLogDatabase();
     if (!replaced)
         RunLogged(kvlUi(), "the backup", [this] { BackUpDiveLog(); });

@@ -62,8 +62,8 @@ RowId AddManualDive(AddDiveAction action)
     } catch (const db::DbError&) {
         // The room was not made or the add not committed: no dive was added.
         ForgetNewDive();
-        MsgBox(QStringLiteral("Could not initial new manual dive."), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Error"));
+        MsgBox(WithWriteRefusal(QStringLiteral("Could not initial new manual dive.")), MsgButtons::OK,
+               MsgIcon::Critical, QStringLiteral("Error"));
         return 0;
     }
 }

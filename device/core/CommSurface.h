@@ -38,6 +38,8 @@ public:
     virtual void SetBarItemText(const QString& key, const QString& text) = 0;
     // Lines of the dive list by key.
     virtual void SetListItemText(int key, const QString& text) = 0;
+    // A line's text as its dive's download counts up (told to a reader now and then only).
+    virtual void SetListItemProgress(int key, const QString& text) = 0;
     virtual void SetListItemState(int key, int state) = 0;
     virtual void SetListItemEnabled(int key, bool enabled) = 0;
     // The window's Close command (mnuClose_Click).

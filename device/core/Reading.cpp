@@ -216,7 +216,7 @@ void CommLink::ShowDiveDownloadStatus(int done, int total)
 {
     const int percent = total > 0 ? done * 100 / total : 0;
     surface_.SetListItemState(m_.CurStatusKey, StatusLineDownloading);
-    surface_.SetListItemText(m_.CurStatusKey, QString(DownloadingStatus) + QString::number(percent) + "%");
+    surface_.SetListItemProgress(m_.CurStatusKey, QString(DownloadingStatus) + QString::number(percent) + "%");
 }
 
 bool CommLink::IsValidDive(QString& DDate, QString& DTime, int DNo, int /*SA: not used*/, int EA)

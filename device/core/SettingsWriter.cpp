@@ -4,6 +4,7 @@
 #include "platform/serial/SerialPort.h"
 #include "settings/core/UnitSettings.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 
 #include <map>
 
@@ -154,7 +155,7 @@ bool StoreUnitRows(const CommMembers& m, const Image& image, const settings::Set
         return true;
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the written settings failed:" << e.Message();
-        ShowError(gv.ModelName + " holds the new settings, but the log could not keep them.");
+        ShowError(WithWriteRefusal(gv.ModelName + " holds the new settings, but the log could not keep them."));
         return false;
     }
 }

@@ -101,22 +101,34 @@ bool TextLeftAsItWas(const QAccessibleEvent& event)
     return update.textRemoved() == update.textInserted();
 }
 
-// A transfer's progress bar moves many times a second; a reader told each move falls
-// behind and never reaches the statuses after it. The bar's value is told at most every
-// few seconds, and always when it reaches its end.
+// Long work moves its progress many times a second; a reader told each move falls behind
+// and never reaches what comes after it. Progress from one source is told at most every
+// few seconds, and always when the work ends.
+class ProgressPace {
+public:
+    bool TooSoon(const QObject* source, bool end)
+    {
+        constexpr qint64 kProgressToldEveryMs = 3000;
+        if (source == last_ && since_.isValid() && !since_.hasExpired(kProgressToldEveryMs) && !end)
+            return true;
+        last_ = source;
+        since_.start();
+        return false;
+    }
+
+private:
+    QPointer<const QObject> last_;
+    QElapsedTimer since_;
+};
+
+// A progress bar's value, as the bar moves.
 bool ProgressTooSoon(const QAccessibleEvent& event)
 {
-    constexpr qint64 kProgressEveryMs = 3000;
+    static ProgressPace pace;
     const auto* bar = qobject_cast<const QProgressBar*>(event.object());
     if (event.type() != QAccessible::ValueChanged || !bar)
         return false;
-    static QPointer<const QProgressBar> lastBar;
-    static QElapsedTimer since;
-    if (bar == lastBar && since.isValid() && since.elapsed() < kProgressEveryMs && bar->value() != bar->maximum())
-        return true;
-    lastBar = bar;
-    since.start();
-    return false;
+    return pace.TooSoon(bar, bar->value() == bar->maximum());
 }
 
 bool Held(const Gate& gate, const QAccessibleEvent& event)
@@ -256,6 +268,13 @@ void Announce(QWidget& window, const QString& text)
             QAccessible::deleteAccessibleInterface(kept.front());
         kept.pop_front();
     }
+}
+
+void AnnounceProgress(QWidget& window, const QString& text, bool end)
+{
+    static ProgressPace pace;
+    if (!pace.TooSoon(window.window(), end))
+        Announce(window, text);
 }
 
 } // namespace kvl

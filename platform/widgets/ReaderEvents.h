@@ -38,6 +38,10 @@ private:
 // a reader speaks it as a notification of the window, once, without moving the focus.
 void Announce(QWidget& window, const QString& text);
 
+// Announces a step of long work (a transfer's percentage) at most every few seconds for
+// a window, as a progress bar's value is told; the step that ends the work always.
+void AnnounceProgress(QWidget& window, const QString& text, bool end);
+
 // Hears every event a reader is told, after the order is put right (an empty function
 // stops it). Qt tells events only while a reader listens to the program.
 void ListenToReaderEvents(std::function<void(QAccessibleEvent&)> listener);

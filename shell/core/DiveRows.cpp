@@ -118,7 +118,7 @@ RowId InitialNewDive()
         qCWarning(kvlDb, "adding a manual dive failed (SQLite error %d): %s", dbError ? dbError->Number() : 0,
                   error.what());
         ForgetNewDive();
-        ShowError("Could not initial new manual dive.");
+        ShowError(WithWriteRefusal("Could not initial new manual dive."));
         return 0;
     }
 }
@@ -141,7 +141,7 @@ bool DeleteDiveInfo(RowId diveId)
         return true;
     } catch (const std::exception& error) {
         qCWarning(kvlDb, "deleting dive %lld failed at step %d: %s", diveId, failed, error.what());
-        ShowError(QString("Deleting dive error #%1.").arg(failed));
+        ShowError(WithWriteRefusal(QString("Deleting dive error #%1.").arg(failed)));
         return false;
     }
 }
@@ -162,9 +162,10 @@ DeleteAllResult DeleteAllDives(QString* error)
         }
         tx.Commit();
     } catch (const std::exception& failure) {
-        const QString text = db::ExplainFailure(kvlDb(), failure, "deleting all dives");
+        const QString explained = db::ExplainFailure(kvlDb(), failure, "deleting all dives");
+        const QString cause = WriteFailureCause(failure);
         if (error)
-            *error = text;
+            *error = cause.isEmpty() ? explained : cause;
         return DeleteAllResult::Failed;
     }
     ForgetNewDive();

@@ -96,6 +96,8 @@ struct Global_Vars {
     std::unique_ptr<db::Database> DB;
     bool DBIsOpen = false;
     bool WriteRefusalSaid = false;                // the open log's refusal of writes was told the diver
+    bool ReplacedLogOffered = false;              // the open log's name was lost and a copy offered
+    bool ReplacedLogCopied = false;               // ... and the diver saved the copy
     std::unique_ptr<db::Recordset> rsDiveData;   // the browsed list, on the current dive
     QString DiveListSQL;                          // the query behind rsDiveData
     db::Params DiveListParams;                    // the values of its "?" (a query's names)

@@ -5,6 +5,7 @@
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogOpen.h"
 #include "shell/core/LogStore.h"
+#include "shell/core/MainWindowHooks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -413,11 +414,33 @@ bool LogRefusesWrites()
     return !OpenLogRefusal().isEmpty();
 }
 
+namespace {
+
+// The first time the open log's name is found lost, the diver is told and offered to
+// save the log under a new name; true when the name is lost.
+bool NoticeReplacedLog()
+{
+    if (!LogNameReplaced())
+        return false;
+    if (!gv.ReplacedLogOffered) {
+        qCWarning(kvlDb, "another file or none has the name of the open log %s", qPrintable(gv.DB->Path()));
+        CurrentMainWindowHooks().OfferToSaveReplacedLog();
+        gv.ReplacedLogOffered = true;
+    }
+    return true;
+}
+
+} // namespace
+
 bool SkipUnaskedWrite()
 {
     const QString refusal = OpenLogRefusal();
-    if (refusal.isEmpty())   // a cause found since the open is said once, under a road's own message
-        return gv.WriteRefusalSaid && !WriteRefusalCause().isEmpty();
+    if (refusal.isEmpty()) {
+        if (NoticeReplacedLog())
+            return true;
+        // A cause found since the open is said once, under a road's own message.
+        return gv.WriteRefusalSaid && !UnwritableCause().isEmpty();
+    }
     if (!gv.WriteRefusalSaid)
         SayRefusal(refusal);
     return true;

@@ -19,6 +19,9 @@ public:
     // Shows the dive just made current (MakeRowCurrent) in the open child form; with
     // askToSave the dive record's edits are offered for saving first.
     virtual void UpdateMDIInfo(bool askToSave) { (void)askToSave; }
+    // Says that another program replaced (or removed) the open log's name and offers to
+    // save the log, from this window's connection, under a new name.
+    virtual void OfferToSaveReplacedLog() {}
 };
 
 MainWindowHooks& CurrentMainWindowHooks();

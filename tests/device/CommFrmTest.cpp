@@ -53,9 +53,9 @@ TEST_F(CommFrmTest, ADivesDownloadPercentageIsToldNowAndThenAndItsEndAlways)
     CommFrm frm;
     frm.DivesList->AddItem(CheckItemKind::Label, "1001", "Status: In queue.");
     test::ReaderListening reader;
-    for (const char* text : {"Status: Downloading... 0%", "Status: Downloading... 50%", "Status: Downloading... 100%",
-                             "Status: Download Completed!"})
-        frm.SetListItemText(1001, text);
+    for (const char* text : {"Status: Downloading... 0%", "Status: Downloading... 50%", "Status: Downloading... 100%"})
+        frm.SetListItemProgress(1001, text);
+    frm.SetListItemText(1001, "Status: Download Completed!");
     EXPECT_EQ(reader.Notices(), (QStringList{"Status: Downloading... 0%", "Status: Download Completed!"}));
 }
 

@@ -6,6 +6,7 @@
 #include "people/PersonalFrm.h"
 #include "platform/widgets/PropertyGrid.h"
 #include "platform/widgets/SmartSideBar.h"
+#include "platform/widgets/SmartToolBar.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <functional>
 
 namespace kvl::test {
 namespace {
@@ -47,36 +49,82 @@ TEST_F(ExitTest, OffersABackupAfterClosingTheLogAndEnds)
     EXPECT_TRUE(QDir(Home() + "/Backup").isEmpty());
 }
 
-// Another program renames a different log over the one this window holds. A write is
-// refused with that cause; the exit's backup copies nothing from the name, and the held
-// log, which now lives only through the window's connection, can be saved under a new name.
-TEST_F(ExitTest, ALogReplacedByAnotherProgramIsOfferedToBeSavedUnderANewName)
-{
-    gv.DB->Execute("Update USERINFO set NAME = 'Held Diver' where USERTYPE = 1 ;");
-    const QString other = Logs() + "/Other.dlg";
-    ASSERT_TRUE(QFile::copy(SampleLog(), other));
-    db::Database::Open(other)->Execute("Update USERINFO set NAME = 'Other Diver' where USERTYPE = 1 ;");
-    const QByteArray otherBytes = FileBytes(other);
-    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(SampleLog()).constData()), 0);
-    try {
-        gv.DB->Execute("Update USERINFO set CITY = 'Lost' where USERTYPE = 1 ;");
-        ADD_FAILURE() << "the write went into a file without a name";
-    } catch (const db::DbError& error) {
-        EXPECT_EQ(WriteFailureText(*gv.DB, error),
-                  "Another program replaced \"" + SampleLog() + "\", so nothing was written to it.");
+// Another program renames a different log over the one this window holds, or removes
+// its name. The window notices at its next write or at the exit: nothing is written to
+// the file now under the name nor backed up from it, the diver is told once and offered
+// to save the held log (alive only through the window's connection) under a new name,
+// and the program ends.
+class ReplacedLogTest : public MainFrmTest {
+protected:
+    QString Offer(const QString& log, LogUse use)
+    {
+        return ReplacedLogText(log, use) + "\nDo you want to save your log under a new name?";
     }
+    void ExpectSavedCopy(const QString& question, const QString& saved)
+    {
+        dialogs.ExpectMsg(question, MsgAnswer::Yes).ExpectSaveFile(saved).ExpectMsg("Your log has been saved to: " + saved);
+    }
+};
 
+TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
+{
+    const QString log = Logs() + "/Trip.dlg";
+    const QString other = Logs() + "/Other.dlg";
     const QString saved = Logs() + "/Saved.dlg";
-    dialogs
-        .ExpectMsg("Another program replaced \"" + SampleLog()
-                       + "\", so nothing was backed up.\nDo you want to save your log under a new name?",
-                   MsgAnswer::Yes)
-        .ExpectSaveFile(saved)
-        .ExpectMsg("Your log has been saved to: " + saved);
-    EXPECT_TRUE(MainFrm().SaveReplacedLog());
-    EXPECT_EQ(DiverNameInLog(saved), "Held Diver");
-    EXPECT_TRUE(FileBytes(SampleLog()) == otherBytes);
+    auto toDive = [] { MainFrm().SmartBar->Items("Dive").SetSelected(true); };
+    const struct {
+        const char* name;
+        bool removed;                   // the name is removed, not replaced
+        std::function<void()> before;   // while the name still leads to the held log
+        std::function<void()> road;     // after, up to the exit
+    } cases[] = {
+        {"leaving the diver's form", false, [] {},
+         [&] {
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             toDive();
+         }},
+        {"saving a dive", false, toDive,
+         [&] {
+             emit DiveFrm::Instance().MemoTxt().KeyDown(0);
+             DiveFrm::Instance().MemoTxt().SetText("Night dive");
+             dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes)
+                 .ExpectMsg("Data updating error.\n" + ReplacedLogText(log, LogUse::Open));
+             // The next dive's units, taken from it as it is shown, are the first write
+             // the program makes on its own: the offer comes there.
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             MainFrm().SmartUI1->Items("NextDive").SetSelected(true);
+         }},
+        {"the exit", false, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
+        {"the exit, the name removed", true, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {log, other, saved})
+            QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(SampleLog(), log));
+        ASSERT_TRUE(QFile::copy(SampleLog(), other));
+        WriteKvlSetting("LastDiveLog", log);
+        ASSERT_TRUE(StartUp());
+        gv.DB->Execute("Create table HELD (MARK TEXT) ; Insert into HELD values ('held') ;");
+        c.before();
+        const QByteArray otherBytes = FileBytes(other);
+        if (c.removed)
+            ASSERT_TRUE(QFile::remove(log));
+        else
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(log).constData()), 0);
+
+        c.road();
+        EXPECT_TRUE(MainFrm().mnuExit_Click());
+        dialogs.VerifyAllUsed();
+        EXPECT_TRUE(MainFrm().ProgramEnded());
+        EXPECT_EQ(FileBytes(c.removed ? other : log), otherBytes);
+        EXPECT_EQ(db::Database::Open(saved)->Scalar("Select MARK from HELD ;").ToString(), "held");
+        EXPECT_TRUE(QDir(Home() + "/Backup").isEmpty());
+        DestroyMainFrm();
+        gv = Global_Vars();
+    }
 }
+
 
 TEST_F(ExitTest, BackupProposesADatedNameInTheBackupFolderAndCopiesTheLog)
 {

@@ -2,6 +2,7 @@
 // that saves before it moves says so and stops, with the record, its typing and the
 // current dive kept, until a write goes through.
 #include "tests/shell/CommandsTest.h"
+#include "tests/shell/MainFrmTest.h"
 
 #include "dive/DiveFrm.h"
 #include "platform/widgets/SmartToolBar.h"
@@ -126,6 +127,40 @@ TEST_F(UnwritableDiveTest, TheRefusedSaveNamesTheCauseAndEveryRoadGoesOn)
         EXPECT_TRUE(c.wentOn());
         EXPECT_NE(gv.DiveChanged, kDiveRefused);
         EXPECT_EQ(StoredMemo(shown), "");
+    }
+}
+
+// The roads the diver starts that write to the log name the same cause beneath their
+// own message, and write nothing.
+TEST_F(UnwritableDiveTest, EveryWriteRoadNamesTheCauseBeneathItsOwnMessage)
+{
+    const QString cause = "\n\"" + path + "\" cannot be written: it is open for reading only.";
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, MsgAnswer>> prompts;
+        std::function<void()> go;
+    } cases[] = {
+        {"add dive", {{"Could not initial new manual dive." + cause, MsgAnswer::OK}},
+         [this] {
+             AnswerAddDive(LtdPlace::Beginning);
+             Tool("AddDive");
+         }},
+        {"delete dive",
+         {{"Are you sure to want to delete dive #1?", MsgAnswer::Yes}, {"Deleting dive error #1." + cause, MsgAnswer::OK}},
+         [this] { Tool("DeleteDive"); }},
+        {"delete all dives",
+         {{"Are you sure to want to delete all dives?", MsgAnswer::Yes},
+          {"Could not delete all dives: " + cause.mid(1), MsgAnswer::OK}},
+         [this] { Tool("DeleteAllDives"); }},
+    };
+    const QByteArray bytes = FileBytes(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [text, answer] : c.prompts)
+            dialogs.ExpectMsg(text, answer);
+        c.go();
+        dialogs.VerifyAllUsed();
+        EXPECT_EQ(FileBytes(path), bytes);
     }
 }
 

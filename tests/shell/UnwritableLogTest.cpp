@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace kvl::test {
@@ -63,6 +66,32 @@ constexpr QFile::Permissions kWritable = QFile::WriteOwner | QFile::WriteGroup |
 
 class UnwritableLogTest : public MainFrmTest {
 protected:
+    // As an ordinary user: the log opens with its one sentence, every form is visited, a
+    // write the diver asks for is refused with that sentence, and exit ends the program
+    // after the backup question; the file is unchanged.
+    void ReadEveryFormAndExit(const QString& log, const std::function<void()>& exit)
+    {
+        const QByteArray bytes = FileBytes(log);
+        {
+            AsOrdinaryUser diver;
+            dialogs.ExpectMsg(UnwritableLogText(log));
+            ASSERT_TRUE(StartUp());
+            EXPECT_EQ(dialogs.Prompts().back().icon, MsgIcon::Exclamation);
+            for (const char* item : {"Dive", "Location", "Buddies", "History", "Queries", "DiveComputer", "Personal",
+                                     "Dive", "Personal"})
+                MainFrm().SmartBar->Items(item).SetSelected(true);
+            dialogs.ExpectMsg(UnwritableLogText(log));
+            EXPECT_FALSE(LogTakesWrites());
+            dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
+            exit();
+            dialogs.VerifyAllUsed();
+            EXPECT_TRUE(MainFrm().ProgramEnded());
+        }
+        EXPECT_EQ(FileBytes(log), bytes);
+        DestroyMainFrm();
+        gv = Global_Vars();
+    }
+
     // Everything of the program folder open to everyone, so that the ordinary user can
     // use it as the diver's own.
     void OpenHomeToEveryone()
@@ -110,30 +139,58 @@ TEST_F(UnwritableLogTest, OneSentenceAtTheOpenThenEveryFormIsReadAndTheProgramEn
             } else {
                 ASSERT_TRUE(QFile::setPermissions(log, kReadable));
             }
-            const QByteArray bytes = FileBytes(log);
-            {
-                AsOrdinaryUser diver;
-                dialogs.ExpectMsg(UnwritableLogText(log));
-                ASSERT_TRUE(StartUp());
-                EXPECT_EQ(dialogs.Prompts().back().icon, MsgIcon::Exclamation);
-                for (const char* item : {"Dive", "Location", "Buddies", "History", "Queries",
-                                         "DiveComputer", "Personal", "Dive", "Personal"})
-                    MainFrm().SmartBar->Items(item).SetSelected(true);
-                // A write the diver asks for is refused with the open's sentence.
-                dialogs.ExpectMsg(UnwritableLogText(log));
-                EXPECT_FALSE(LogTakesWrites());
-                dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
-                exit();
-                dialogs.VerifyAllUsed();
-                EXPECT_TRUE(MainFrm().ProgramEnded());
-            }
-            EXPECT_EQ(FileBytes(log), bytes);
-            DestroyMainFrm();
-            gv = Global_Vars();
+            ReadEveryFormAndExit(log, exit);
             QFile::setPermissions(folder, kReadable | kEnterable | kWritable);
             QFile::remove(log + ".lock");
         }
     }
+}
+
+// A folder mounted a second time, read-only (a read-only medium), for as long as it lives.
+class ReadOnlyMount {
+public:
+    ReadOnlyMount(const QString& folder, const QString& at) : at_(QFile::encodeName(at))
+    {
+        const QByteArray from = QFile::encodeName(folder);
+        if (::mount(from.constData(), at_.constData(), nullptr, MS_BIND, nullptr) != 0) {
+            error_ = errno;
+            return;
+        }
+        mounted_ = true;
+        if (::mount(nullptr, at_.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            error_ = errno;
+    }
+    ~ReadOnlyMount()
+    {
+        if (mounted_)
+            (void)::umount2(at_.constData(), MNT_DETACH);
+    }
+    ReadOnlyMount(const ReadOnlyMount&) = delete;
+    ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+
+    // Why the read-only mount could not be made (no right to mount here), or empty.
+    QString Failure() const { return error_ ? QString::fromLocal8Bit(strerror(error_)) : QString(); }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+TEST_F(UnwritableLogTest, ALogOnAReadOnlyMountIsReadAndTheProgramEnds)
+{
+    const QString folder = Home() + "/Logs/Medium";
+    const QString mountPoint = Home() + "/Logs/Mounted";
+    QDir().mkpath(folder);
+    QDir().mkpath(mountPoint);
+    ASSERT_TRUE(QFile::copy(SampleLog(), folder + "/Trip.dlg"));
+    OpenHomeToEveryone();
+    const ReadOnlyMount medium(folder, mountPoint);
+    if (!medium.Failure().isEmpty())
+        GTEST_SKIP() << "no read-only mount can be made here: " << medium.Failure().toStdString();
+    const QString log = mountPoint + "/Trip.dlg";
+    WriteKvlSetting("LastDiveLog", log);
+    ReadEveryFormAndExit(log, [] { EXPECT_TRUE(MainFrm().mnuExit_Click()); });
 }
 
 // A folder that turns read-only after the log was opened and written: the diver's form's

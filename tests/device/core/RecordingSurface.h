@@ -35,6 +35,7 @@ public:
     }
     void SetBarItemText(const QString& key, const QString& text) override { barTexts[key] = text; }
     void SetListItemText(int key, const QString& text) override { listTexts[key] = text; }
+    void SetListItemProgress(int key, const QString& text) override { listTexts[key] = text; }
     void SetListItemState(int key, int state) override { listStates[key] = state; }
     void SetListItemEnabled(int key, bool enabled) override { listEnabled[key] = enabled; }
     void RequestClose() override
