@@ -50,7 +50,8 @@ TEST_F(ExitTest, OffersABackupAfterClosingTheLogAndEnds)
 }
 
 // Another program renames a different log over the one this window holds, or removes
-// its name. The window notices at its next write or at the exit: nothing is written to
+// its name. The window notices at its next write, or as the log is closed (another log
+// opened, the exit): nothing is written to
 // the file now under the name nor backed up from it, the diver is told once and offered
 // to save the held log (alive only through the window's connection) under a new name,
 // and the program ends.
@@ -93,6 +94,17 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
              // the program makes on its own: the offer comes there.
              ExpectSavedCopy(Offer(log, LogUse::Open), saved);
              MainFrm().SmartUI1->Items("NextDive").SetSelected(true);
+         }},
+        {"opening another log", false, toDive,
+         [&] {
+             const QString another = Logs() + "/Another.dlg";
+             QFile::remove(another);
+             ASSERT_TRUE(QFile::copy(SampleLog(), another));
+             dialogs.ExpectOpenFile(another);
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             MainFrm().OpenDiveLog();
+             EXPECT_EQ(gv.LogFilePath, another);
+             dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
          }},
         {"the exit", false, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
         {"the exit, the name removed", true, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
