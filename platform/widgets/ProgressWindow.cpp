@@ -1,6 +1,8 @@
 #include "platform/widgets/ProgressWindow.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -36,6 +38,12 @@ bool ProgressWindow::Cancelled() const
     return dialog_.wasCanceled();
 }
 
+// Until the window shows, the diver's clicks and keys wait.
+QEventLoop::ProcessEventsFlags ProgressWindow::EventsLetIn() const
+{
+    return dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 bool ProgressWindow::Report(qint64 done, qint64 total)
 {
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
@@ -43,17 +51,22 @@ bool ProgressWindow::Report(qint64 done, qint64 total)
     sinceEvents_.start();
     if (total > 0)
         dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps - 1)));
-    QCoreApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(EventsLetIn());
     return !Cancelled();
 }
 
+// The work runs elsewhere: the wait handles each event as it comes (a screen reader asks
+// a question at a time and waits for each answer), rather than spinning between turns.
 bool ProgressWindow::Wait()
 {
     if (dialog_.maximum() != 0) {
         dialog_.setRange(0, 0);
         dialog_.setValue(0);   // the window shows half a second from now, as Report's does
     }
-    return Report(0, 0);
+    QEventLoop loop;
+    QTimer::singleShot(EventsEveryMs, &loop, &QEventLoop::quit);
+    loop.exec(EventsLetIn());
+    return !Cancelled();
 }
 
 } // namespace kvl

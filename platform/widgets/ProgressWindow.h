@@ -6,6 +6,7 @@
 #include "platform/runtime/Progress.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressDialog>
 
 namespace kvl {
@@ -21,13 +22,16 @@ public:
     // hundredths of a second); false once the diver has pressed Cancel. Until the window
     // shows, the diver's clicks and keys wait: the command that runs is not entered again.
     bool Report(qint64 done, qint64 total);
-    // Report, for work that cannot tell how far it has come: the bar moves to and fro.
+    // For work that runs elsewhere and cannot tell how far it has come: lets events run
+    // for a few hundredths of a second, the bar moving to and fro.
     bool Wait();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
     bool Cancelled() const;
 
 private:
+    QEventLoop::ProcessEventsFlags EventsLetIn() const;
+
     QProgressDialog dialog_;
     QElapsedTimer sinceEvents_;
 };
