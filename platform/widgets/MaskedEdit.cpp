@@ -1,5 +1,9 @@
 #include "platform/widgets/MaskedEdit.h"
 
+#include "platform/widgets/ReaderEvents.h"
+
+#include <QAccessible>
+
 namespace kvl {
 
 MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent) : EditBox(parent)
@@ -44,7 +48,10 @@ void MaskedEdit::ShowAsItStands(const QString& text)
 }
 
 // The first edit of a text shown as it stands: the edited text goes into the mask, the
-// cursor where the edit left it, and the box is a masked box again.
+// cursor where the edit left it, and the box is a masked box again. The whole box has
+// changed, not the typed key alone: a reader hears what it shows now. Qt tells a reader
+// the text it was given rather than the text the mask made of it, so the change is told
+// again as shown.
 void MaskedEdit::TakeTheEditIntoTheMask()
 {
     if (!asItStands_)
@@ -53,6 +60,11 @@ void MaskedEdit::TakeTheEditIntoTheMask()
     const int cursor = cursorPosition();
     SetText(edited);
     setCursorPosition(cursor);
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextUpdateEvent shown(this, 0, edited, displayText());
+    QAccessible::updateAccessibility(&shown);
+    Announce(*this, displayText());
 }
 
 std::optional<QString> MaskedEdit::TextAfterDrop(int at, const QString& text) const

@@ -75,6 +75,34 @@ TEST_F(FieldWidgetsTest, MaskedEditShowsATextAsItStandsUntilItIsEdited)
     EXPECT_EQ(date.Text(), "1_/1_/2004");
 }
 
+// The first key typed into a text shown as it stands reshapes the whole box into the
+// mask: a reader is told the text the box now shows (not the text before the mask took
+// it) and reads it out, as the key alone would not say it.
+TEST_F(FieldWidgetsTest, AReaderHearsTheMaskTakeATextShownAsItStands)
+{
+    QWidget window;
+    auto* date = new MaskedEdit(QStringLiteral("##/##/####"), &window);
+    ASSERT_TRUE(ShowActive(window));
+    date->setFocus();
+    for (const QString& stored : {QStringLiteral("2024-12-28"), QString()}) {
+        date->ShowAsItStands(stored);
+        date->setCursorPosition(0);
+        QApplication::processEvents();
+        ReaderListening reader;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QApplication::sendEvent(date, &press);
+        QApplication::processEvents();
+        const QString shown = date->Text();
+        EXPECT_NE(shown, stored + "1");
+        QString lastText;
+        for (const ToldEvent& told : reader.Told())
+            if (told.object == date && told.type == QAccessible::TextUpdated)
+                lastText = told.inserted;
+        EXPECT_EQ(lastText, shown) << stored.toStdString();
+        EXPECT_EQ(reader.Notices(), QStringList{shown}) << stored.toStdString();
+    }
+}
+
 TEST_F(FieldWidgetsTest, DataComboRowsColumnsAndText)
 {
     DataCombo combo({QStringLiteral("LOCID"), QStringLiteral("Location")}, 1);
