@@ -10,10 +10,11 @@
 #   type TEXT       types the text
 #   wait SECONDS    waits longer than the usual second after a step
 #   say LABEL       a heading in the transcript
-#   focus           gives the keyboard to KVL's newest window (there is no window manager)
+#   focus           gives the keyboard to KVL's newest window
 #   # ...           a comment
 # KVL runs from build/kvl on a fresh program folder (the sample log) in OUT_DIR
-# (default /tmp/reader-walk-DISPLAY), where Orca's log and the transcript are kept too.
+# (default /tmp/reader-walk-DISPLAY), where Orca's log and the transcript are kept too;
+# WALK_SEED names a folder copied into the program folder before KVL starts.
 # Needs Xvfb, dbus-run-session, orca, speech-dispatcher and xdotool.
 set -euo pipefail
 
@@ -51,15 +52,30 @@ Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
+# A window manager, where there is one, so that keys reach the window that has them.
+if command -v openbox >/dev/null; then
+    openbox >"$out/openbox.log" 2>&1 &
+    pids+=($!)
+fi
+
 # The accessibility bus, on which Qt and Orca meet.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$out/atspi.log" 2>&1 &
 pids+=($!)
 sleep 1
 
-orca --replace --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
+# A renamed copy of Orca's launcher: the launcher looks for other Orcas of the user by
+# name and refuses to start beside them (or, with --replace, kills them), and other walks
+# or a desktop's own Orca may be running.
+launcher="$out/orca-walk-$display"
+sed -e "s/setProcessName('orca')/setProcessName('orca-walk-$display')/" \
+    -e "s/-x orca'/-x orca-walk-$display'/" "$(command -v orca)" >"$launcher"
+chmod 755 "$launcher"
+"$launcher" --debug-file="$out/orca.log" >"$out/orca.out" 2>&1 &
 pids+=($!)
 sleep 4
 
+# A prepared program folder (a log, registry.ini naming it) goes in before the start.
+[[ -n ${WALK_SEED:-} ]] && cp -a "$WALK_SEED"/. "$out/kvl/"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 KVL_HOME="$out/kvl" KVL_SHARE_DIR="$repo/build/share" \
     "${KVL_BIN:-$repo/build/kvl}" >"$out/kvl.log" 2>&1 &
 kvl=$!
