@@ -1,6 +1,7 @@
 #include "shell/core/LogCheck.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/folders/FileId.h"
 #include "platform/runtime/Logging.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogOpen.h"
@@ -21,7 +22,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -184,22 +184,12 @@ struct PageVerdict {
     QString reason;     // why the file refuses writes; empty when it takes them
 };
 
-using FileId = std::optional<std::pair<dev_t, ino_t>>;
-
-// The file path names now, by device and inode; none when it names none.
-FileId FileAt(const QString& path)
-{
-    struct stat named {};
-    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
-        return std::nullopt;
-    return std::pair{named.st_dev, named.st_ino};
-}
-
 // The whole-file check of the log at path on a read-only connection and a thread of its
 // own, started at once. The verdict counts only while path names file, the log's file.
 class BackgroundPageCheck {
 public:
-    BackgroundPageCheck(const QString& path, const FileId& file) : path_(path), file_(file), thread_([this] { Run(); })
+    BackgroundPageCheck(const QString& path, const std::optional<FileId>& file)
+        : path_(path), file_(file), thread_([this] { Run(); })
     {
     }
 
@@ -235,8 +225,8 @@ private:
     void Run()
     {
         PageVerdict verdict = Check();
-        if (verdict.ran && (!file_ || FileAt(path_) != file_))
-            verdict = {false, QStringLiteral("another file took its name")};
+        if (verdict.ran && !NamesItsFile())
+            verdict = {false, kNameTaken};
         std::lock_guard lock(mutex_);
         verdict_ = verdict;
         done_ = true;
@@ -246,8 +236,8 @@ private:
     PageVerdict Check()
     {
         try {
-            if (FileAt(path_) != file_)
-                return {false, QStringLiteral("another file took its name")};
+            if (!NamesItsFile())
+                return {false, kNameTaken};
             const auto log = db::Database::Open(path_, db::OpenMode::ReadOnly);
             if (!Attach(log->Handle()))
                 return {false, QStringLiteral("stopped")};
@@ -261,6 +251,8 @@ private:
         }
     }
 
+    bool NamesItsFile() const { return file_ && FileIdAt(path_) == file_; }
+
     // Makes handle the connection a stop interrupts; false when stopping already.
     bool Attach(sqlite3* handle)
     {
@@ -271,8 +263,9 @@ private:
         return true;
     }
 
+    static constexpr char kNameTaken[] = "another file took its name";
     const QString path_;
-    const FileId file_;
+    const std::optional<FileId> file_;
     std::mutex mutex_;
     std::condition_variable finished_;
     sqlite3* handle_ = nullptr;
@@ -303,7 +296,7 @@ void WaitForCheck(const std::function<bool()>& finished)
 class FirstWriteGuard {
 public:
     // log: just opened, so that its path still names the file its connection holds.
-    explicit FirstWriteGuard(db::Database& log) : file_(FileAt(log.Path()))
+    explicit FirstWriteGuard(db::Database& log) : file_(FileIdAt(log.Path()))
     {
         if (!LogCannotBeWritten(log))
             running_ = std::make_unique<BackgroundPageCheck>(log.Path(), file_);
@@ -339,7 +332,7 @@ public:
 
 private:
     static constexpr int kWaitStepMs = 20;
-    const FileId file_;
+    const std::optional<FileId> file_;
     std::unique_ptr<BackgroundPageCheck> running_;
     bool waiting_ = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/core/LogLock.h"
 
+#include "platform/folders/FileId.h"
 #include "platform/runtime/Logging.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvl {
@@ -141,9 +141,9 @@ LogRefused LockCannotBeRemoved(const QString& path, const QString& lockPath, Own
 // The line of a lock file that names the held file by its device and inode.
 const char kHeldFileTag[] = "held file ";
 
-QByteArray HeldFileLine(const struct stat& held)
+QByteArray HeldFileLine(const FileId& held)
 {
-    return kHeldFileTag + QByteArray::number(quint64(held.st_dev)) + ' ' + QByteArray::number(quint64(held.st_ino))
+    return kHeldFileTag + QByteArray::number(quint64(held.device)) + ' ' + QByteArray::number(quint64(held.inode))
            + '\n';
 }
 
@@ -151,12 +151,11 @@ QByteArray HeldFileLine(const struct stat& held)
 // in that one's place later is not taken for it.
 void NameHeldFile(const QString& lockPath, const WholeFile& whole, const QString& path)
 {
-    struct stat held {};
-    if (whole.descriptor != kNoDescriptor ? ::fstat(whole.descriptor, &held) != 0
-                                          : ::stat(QFile::encodeName(path).constData(), &held) != 0)
+    const std::optional<FileId> held = whole.descriptor != kNoDescriptor ? FileIdOf(whole.descriptor) : FileIdAt(path);
+    if (!held)
         return;
     QFile lock(lockPath);
-    if (!lock.open(QIODevice::WriteOnly | QIODevice::Append) || lock.write(HeldFileLine(held)) < 0 || !lock.flush())
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::Append) || lock.write(HeldFileLine(*held)) < 0 || !lock.flush())
         qCInfo(kvlDb, "%s does not name the held file: %s", qPrintable(lockPath), qPrintable(lock.errorString()));
 }
 
@@ -165,12 +164,12 @@ void NameHeldFile(const QString& lockPath, const WholeFile& whole, const QString
 bool LockIsAboutFileAt(const QString& lockPath, const QString& path)
 {
     QFile lock(lockPath);
-    struct stat named {};
-    if (!lock.open(QIODevice::ReadOnly) || ::stat(QFile::encodeName(path).constData(), &named) != 0)
+    const std::optional<FileId> named = FileIdAt(path);
+    if (!named || !lock.open(QIODevice::ReadOnly))
         return true;
     for (const QByteArray& line : lock.readAll().split('\n')) {
         if (line.startsWith(kHeldFileTag))
-            return line + '\n' == HeldFileLine(named);
+            return line + '\n' == HeldFileLine(*named);
     }
     return true;
 }
@@ -241,11 +240,8 @@ LogLock::~LogLock()
 
 bool LogLock::Holds(const QString& path) const
 {
-    struct stat held {};
-    struct stat named {};
-    return descriptor_ != kNoDescriptor && ::fstat(descriptor_, &held) == 0
-           && ::stat(QFile::encodeName(path).constData(), &named) == 0 && held.st_dev == named.st_dev
-           && held.st_ino == named.st_ino;
+    const std::optional<FileId> held = descriptor_ != kNoDescriptor ? FileIdOf(descriptor_) : std::nullopt;
+    return held && held == FileIdAt(path);
 }
 
 bool LogLock::KnowsItsFile() const

@@ -1,5 +1,6 @@
 #include "shell/core/LogStore.h"
 
+#include "platform/folders/FileId.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/SystemServices.h"
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 
 namespace kvl {
 
@@ -37,11 +37,8 @@ QString BackupFileName(const QString& logPath, const QDateTime& when)
 
 bool SameFile(const QString& a, const QString& b)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0
-           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
-           && first.st_ino == second.st_ino;
+    const std::optional<FileId> first = FileIdAt(a);
+    return first && first == FileIdAt(b);
 }
 
 bool IsOpenLog(const QString& path)
