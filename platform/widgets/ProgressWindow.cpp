@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,15 +14,40 @@ namespace {
 constexpr int ShowAfterMs = 500;
 constexpr int EventsEveryMs = 40;
 constexpr int Steps = 1000;
+// Beside the title: the window manager's icon and buttons, and the frame.
+constexpr int TitleBarRoomPx = 160;
+
+// Keeps a window without Cancel open until its work ends: neither Escape nor the title
+// bar's close hides it while the program still waits behind it.
+class StaysOpen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label, CancelButton cancel)
     : dialog_(label, QStringLiteral("&Cancel"), 0, Steps, parent)
 {
-    if (cancel == CancelButton::None)
+    if (cancel == CancelButton::None) {
         dialog_.setCancelButton(nullptr);
+        dialog_.installEventFilter(new StaysOpen(&dialog_));
+    }
     dialog_.setWindowTitle(title);
+    // A short label would make a window too narrow for its title, which the title bar cuts.
+    dialog_.setMinimumWidth(dialog_.fontMetrics().horizontalAdvance(title) + TitleBarRoomPx);
     dialog_.setWindowModality(Qt::WindowModal);
     dialog_.setMinimumDuration(ShowAfterMs);
     dialog_.setAutoReset(false);

@@ -3,6 +3,8 @@
 #include "tests/support/KvlTest.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QProgressDialog>
 
 namespace kvl::test {
 namespace {
@@ -22,6 +24,34 @@ TEST_F(ProgressWindowTest, EachWaitHandlesWhatCameBeforeIt)
         EXPECT_TRUE(progress.Wait());
         EXPECT_EQ(handled, wait);
     }
+}
+
+// A window whose label is shorter than its title is still wide enough for the title.
+TEST_F(ProgressWindowTest, IsWideEnoughForItsTitle)
+{
+    QWidget parent;
+    const QString title = QStringLiteral("Checking Data File");
+    ProgressWindow progress(&parent, title, QStringLiteral("Wait"), CancelButton::None);
+    const auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_GT(dialog->minimumWidth(), 2 * dialog->fontMetrics().horizontalAdvance(title));
+}
+
+// A window without Cancel stays until its work ends: Escape and the title bar's close
+// neither hide it nor cancel the work.
+TEST_F(ProgressWindowTest, WithoutCancelNeitherEscapeNorCloseHidesIt)
+{
+    QWidget parent;
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."),
+                            CancelButton::None);
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &escape);
+    EXPECT_FALSE(dialog->close());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(progress.Cancelled());
 }
 
 } // namespace
