@@ -47,7 +47,7 @@ struct Environment {
     {
         test::EnsureApplication();
         qputenv("KVL_HOME", home.path().toLocal8Bit());
-        qputenv("KVL_PORT", "sim");
+        qputenv("KVL_PORT", home.path().toLocal8Bit());   // a port that is there; the device is in process
         LayOutProgramFolder();
         dialogs.SetFailureHook([](const QString&) {});   // the messages of a noisy line are expected
         InstallDialogs(&dialogs);
@@ -77,8 +77,9 @@ Environment& Env()
 
 // The rows a query gives, without the columns named in `skip`, as text. The
 // firmware revision is counted apart (WrongRevision): one not confirmed is left
-// out, which is no damage.
-QString Rows(const QString& sql, const db::Params& params, const QStringList& skip = {"DIVEID", "FIRMWAREREV"})
+// out, which is no damage; a dive's lifetime number counts the dives stored before it.
+QString Rows(const QString& sql, const db::Params& params,
+             const QStringList& skip = {"DIVEID", "FIRMWAREREV", "LIFETIMEDIVENO"})
 {
     QString out;
     auto rs = gv.DB->OpenSnapshot(sql, params);
@@ -146,6 +147,20 @@ bool WrongRevision()
     return wrong("DC_SETTINGS") + wrong("DIVEDATA") > 0;
 }
 
+// Says on the error stream which rows of a damaged store differ from the clean run's.
+void ReportDamage(const QString& run, const QString& stored, const QString& clean)
+{
+    const QStringList got = stored.split('\n');
+    const QStringList want = clean.split('\n');
+    std::fprintf(stderr, "%s stored damaged (%lld rows for %lld):\n", qPrintable(run), qint64(got.size()),
+                 qint64(want.size()));
+    for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QString g = got.value(i), w = want.value(i);
+        if (g != w)
+            std::fprintf(stderr, "  row %lld: %s\n     not %s\n", qint64(i), qPrintable(g), qPrintable(w));
+    }
+}
+
 struct Tally {
     int runs = 0, whole = 0, failed = 0, damaged = 0, falseFailures = 0, wrongRevisions = 0;
     void Report(benchmark::State& state) const
@@ -185,6 +200,10 @@ void BM_NoisyDownloads(benchmark::State& state)
     const QString fixture = QStringLiteral("three_dives.json");
     Run clean(fixture, 0, 0);
     const std::map<qint64, QString> expected = Download(clean);
+    if (expected.size() != 3) {
+        state.SkipWithError("the clean download did not store the unit's dives");
+        return;
+    }
     Tally tally;
     for (auto _ : state) {
         for (int n = 0; n < RunsPerRate(); ++n) {
@@ -193,8 +212,13 @@ void BM_NoisyDownloads(benchmark::State& state)
             ++tally.runs;
             tally.wrongRevisions += WrongRevision();
             bool damaged = false;
-            for (const auto& [diveNo, rows] : stored)
-                damaged = damaged || !expected.count(diveNo) || expected.at(diveNo) != rows;
+            for (const auto& [diveNo, rows] : stored) {
+                if (expected.count(diveNo) && expected.at(diveNo) == rows)
+                    continue;
+                damaged = true;
+                ReportDamage(QStringLiteral("rate %1, seed %2: dive %3").arg(RateOf(state)).arg(1000 + n).arg(diveNo), rows,
+                             expected.count(diveNo) ? expected.at(diveNo) : QString());
+            }
             tally.damaged += damaged;
             tally.whole += !damaged && stored.size() == expected.size();
             tally.failed += stored.size() != expected.size();
@@ -242,6 +266,10 @@ void BM_NoisyWrites(benchmark::State& state)
 {
     Run clean(QStringLiteral("three_dives.json"), 0, 0);
     const WriteOutcome expected = Write(clean);
+    if (!expected.whole) {
+        state.SkipWithError("the clean write did not complete");
+        return;
+    }
     Tally tally;
     for (auto _ : state) {
         for (int n = 0; n < RunsPerRate(); ++n) {
