@@ -24,6 +24,9 @@ constexpr int RegWriteRam = 0x02;
 constexpr int RegQuery = 0x08;
 constexpr int RegWriteClock = 0x0D;
 constexpr int ShortWakeSize = 10;
+// A frame's bytes come together; a part of one left waiting this long is dropped,
+// so that a frame cut short on the line never swallows the frames after it.
+constexpr double FrameGapSeconds = 0.1;
 
 bool IsWake(int command)
 {
@@ -142,6 +145,9 @@ QByteArray Device::Noisy(const QByteArray& bytes)
 Reply Device::Receive(const QByteArray& bytes, double now)
 {
     Reply reply;
+    if (now - lastInputTime_ > FrameGapSeconds)
+        input_.clear();
+    lastInputTime_ = now;
     input_.append(Noisy(bytes));
     while (!input_.isEmpty()) {
         const int command = quint8(input_[0]);

@@ -122,6 +122,7 @@ private:
     bool awake_ = false;
     int wokenBy_ = 0;
     double lastFrameTime_ = 0;
+    double lastInputTime_ = 0;
     std::vector<FrameRecord> frames_;
     std::vector<FrameRecord> clockFrames_;
 };
