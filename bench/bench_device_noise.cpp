@@ -11,6 +11,7 @@
 // The counts are the figures; a short run makes two runs of each.
 
 #include "bench/BenchRun.h"
+#include "bench/DeviceLog.h"
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -19,9 +20,7 @@
 #include "platform/widgets/CheckList.h"
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Global_Vars.h"
-#include "shell/core/MDI_Rules.h"
 #include "tests/support/KvlTest.h"
-#include "tests/support/LogFixture.h"
 #include "tools/devsim/sim/Device.h"
 #include "tools/devsim/sim/Fixture.h"
 #include "tools/devsim/sim/InProcessSim.h"
@@ -52,21 +51,7 @@ struct Environment {
         dialogs.SetFailureHook([](const QString&) {});   // the messages of a noisy line are expected
         InstallDialogs(&dialogs);
     }
-    void FreshLog()
-    {
-        gv = Global_Vars{};
-        const QString path = home.filePath("noise.dlg");
-        gv.DB.reset();
-        QFile::remove(path);
-        test::MakeFreshLog(path);
-        gv.DB = db::Database::Open(path);
-        gv.DBIsOpen = true;
-        gv.ModelName = QStringLiteral("QX07");
-        gv.SelectedModel = QStringLiteral("QX07");
-        gv.NewDiveLTD = 1;
-        gv.BaseLTD = 1;
-        gv.AddDiveMode = kAddDownload + kAddAfterLast;
-    }
+    void FreshLog() { bench::FreshDeviceLog(home.filePath("noise.dlg")); }
 };
 
 Environment& Env()

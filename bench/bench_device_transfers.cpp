@@ -15,6 +15,7 @@
 
 #include "bench/BareClient.h"
 #include "bench/BenchRun.h"
+#include "bench/DeviceLog.h"
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
 #include "device/core/DeviceImage.h"
@@ -24,10 +25,8 @@
 #include "platform/widgets/CheckList.h"
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Global_Vars.h"
-#include "shell/core/MDI_Rules.h"
 #include "tests/platform/serial/qt/DevsimProcess.h"
 #include "tests/support/KvlTest.h"
-#include "tests/support/LogFixture.h"
 #include "tools/devsim/sim/Device.h"
 #include "tools/devsim/sim/Fixture.h"
 
@@ -79,20 +78,7 @@ struct Environment {
         InstallDialogs(&dialogs);
     }
     // A fresh log for one run.
-    void FreshLog(const QString& name)
-    {
-        gv = Global_Vars{};
-        const QString path = home.filePath(name);
-        QFile::remove(path);
-        test::MakeFreshLog(path);
-        gv.DB = db::Database::Open(path);
-        gv.DBIsOpen = true;
-        gv.ModelName = QStringLiteral("QX07");
-        gv.SelectedModel = QStringLiteral("QX07");
-        gv.NewDiveLTD = 1;
-        gv.BaseLTD = 1;
-        gv.AddDiveMode = kAddDownload + kAddAfterLast;
-    }
+    void FreshLog(const QString& name) { bench::FreshDeviceLog(home.filePath(name)); }
 };
 
 Environment& Env()

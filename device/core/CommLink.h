@@ -15,7 +15,6 @@
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QObject>
-#include <QStringList>
 
 #include <functional>
 
@@ -182,11 +181,10 @@ private:
     void MessageError(const QString& text);
     void StoreReplyByte(int index, quint8 byte);
     QString IdentityText() const;
-    QStringList IdentityTokens() const;
-    // The revision of the identity reply just received.
+    // The wake command of the transfer under way.
+    static int WakeCommand();
+    // The firmware revision the identity reply just received names: the end of its second word.
     QString IdentityRevision() const;
-    // The firmware revision an identity text names: the end of its second word.
-    static QString RevisionOf(const QStringList& tokens);
     // Wakes the awake unit once more; true when its identity reply came whole
     // (an awake unit may answer with its first ten bytes only).
     bool WakeAgain(int command);

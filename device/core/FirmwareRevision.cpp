@@ -8,6 +8,8 @@
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Global_Vars.h"
 
+#include <QStringList>
+
 namespace kvl {
 namespace {
 
@@ -23,26 +25,17 @@ QString StoredRevision(qint32 serial)
     }
 }
 
-int WakeCommand()
+} // namespace
+
+int CommLink::WakeCommand()
 {
     return gv.CommMode == WriteSettingsMode ? CmdWakeForWrite : CmdWake;
 }
 
-} // namespace
-
-QStringList CommLink::IdentityTokens() const
-{
-    return m_.DeviceIDText.split(QLatin1Char(' '));
-}
-
-QString CommLink::RevisionOf(const QStringList& tokens)
-{
-    return tokens.size() >= 3 ? tokens[1].right(2).leftJustified(2, QLatin1Char(' ')) : QStringLiteral("1A");
-}
-
 QString CommLink::IdentityRevision() const
 {
-    return RevisionOf(IdentityText().toUpper().split(QLatin1Char(' ')));
+    const QStringList tokens = IdentityText().toUpper().split(QLatin1Char(' '));
+    return tokens.size() >= 3 ? tokens[1].right(2).leftJustified(2, QLatin1Char(' ')) : QStringLiteral("1A");
 }
 
 bool CommLink::WakeAgain(int command)

@@ -3,13 +3,10 @@
 #include "device/core/CommLink.h"
 
 #include "device/core/FamilyA.h"
-#include "device/core/TransferMode.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/serial/SerialPort.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/Lookups.h"
-
-#include <QStringList>
 
 #include <algorithm>
 
@@ -89,7 +86,7 @@ bool CommLink::Qor_WakeUpRead()
     ScopedFlag waiting(waiting_);
     ShowStatus(QStringLiteral("Starting Handshake..."));
     lineFailed_ = false;
-    const int command = gv.CommMode == WriteSettingsMode ? CmdWakeForWrite : CmdWake;
+    const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
     if (port_)
@@ -107,7 +104,6 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     m_.DeviceIDText = IdentityText().toUpper();
-    const QStringList tokens = IdentityTokens();
     if (!m_.DeviceIDText.contains(QLatin1String("TARQX07")) && !m_.DeviceIDText.contains(QLatin1String("VIZADOV"))) {
         Qor_Sleep();
         MsgBox(QStringLiteral("Invalid product or handshake failed."), MsgButtons::OK, MsgIcon::Critical,
@@ -125,7 +121,7 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     ShowStatus(QStringLiteral("Handshake Completed"));
-    revisionSeen_ = Link.RxCount >= WakeReplySize ? RevisionOf(tokens) : QString();
+    revisionSeen_ = Link.RxCount >= WakeReplySize ? IdentityRevision() : QString();
     revisionConfirmed_ = !revisionSeen_.isEmpty() && ConfirmRevision(command);
     gv.DCVersion = revisionConfirmed_ ? revisionSeen_ : QString();
     return true;
