@@ -8,7 +8,7 @@
 //  - a settings write of six legs: a write reported whole while the unit or the
 //    log differs from the clean write's is a damaged store; one reported failed
 //    while the unit holds every page of the edited set is a false failure.
-// The counts are the figures; a short run makes two runs of each.
+// The counts are the figures; a short run makes one run of each.
 
 #include "bench/BenchRun.h"
 #include "bench/DeviceLog.h"
@@ -161,7 +161,7 @@ struct Tally {
 
 int RunsPerRate()
 {
-    return bench::ShortRun() ? 2 : 100;
+    return bench::ShortRun() ? 1 : 100;
 }
 
 double RateOf(const benchmark::State& state)

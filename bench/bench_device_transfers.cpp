@@ -8,7 +8,7 @@
 //    most 1.03);
 //  - the same download on a line whose first index page fails its sum once: every
 //    later page is then taken when two reads agree; its time over the clean one's
-//    (in a short run it goes unpaced, to stay quick);
+//    (in a short run it goes in process on a virtual clock, to stay quick);
 //  - a settings write with 51 legs: wake, log pages (each read twice), 14 pages
 //    written with acknowledgement and read-back, the log pages read once more,
 //    and the clock.
@@ -21,6 +21,7 @@
 #include "device/core/DeviceImage.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/folders/Folders.h"
+#include "platform/serial/InProcessPort.h"
 #include "platform/serial/qt/QtSerialPort.h"
 #include "platform/widgets/CheckList.h"
 #include "settings/core/SettingsRecords.h"
@@ -29,6 +30,7 @@
 #include "tests/support/KvlTest.h"
 #include "tools/devsim/sim/Device.h"
 #include "tools/devsim/sim/Fixture.h"
+#include "tools/devsim/sim/InProcessSim.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,6 +205,34 @@ int ProfilePages(const devsim::BuiltFixture& built)
     return pages;
 }
 
+// A short run's download in process, on the simulator's virtual clock, with the
+// fault given: its pauses and windows cost no time, so that it stays quick.
+void InProcess(benchmark::State& state, const QString& fixture, const QString& fault,
+               const std::function<bool(CommFrm&)>& work)
+{
+    for (auto _ : state) {
+        devsim::Device device;
+        devsim::Fault f;
+        if (!devsim::LoadFixture(devsim::FixturesDir() + "/" + fixture, device) || !devsim::ParseFault(fault, f)) {
+            state.SkipWithError("the simulator could not be set up");
+            return;
+        }
+        device.AddFault(f);
+        VirtualClock clock;
+        devsim::InProcessSim sim(device, [&clock] { return clock.Now(); });
+        InProcessPort port(sim);
+        clock.SetPending([&port] { return port.HasPending(); });
+        qputenv("KVL_PORT", Env().home.path().toLocal8Bit());   // a port that is there; the device is in process
+        gv.CommMode = DownloadMode;
+        CommFrm frm(port, clock);
+        if (!work(frm)) {
+            state.SkipWithError("the transfer failed");
+            return;
+        }
+        state.counters["virtual_s"] = clock.Now();
+    }
+}
+
 void BM_PacedDownloadOfTenDives(benchmark::State& state)
 {
     Env().FreshLog("download.dlg");
@@ -228,14 +258,14 @@ void BM_PacedDownloadOnALineThatFailedOnce(benchmark::State& state)
     const double floor = (WakeBytes + pages * PageReadBytes) / LineBytesPerSecond +
                          IndexPages * LinkTiming::IndexPagePause + LinkTiming::ChecksumPause;
     const QString fault = QStringLiteral("badsum:page=%1,count=1").arg(DevicePage::FirstIndex);
-    Line line{{"--fault", fault}};
-    if (!bench::ShortRun())
-        line.options << "--pace";
+    if (bench::ShortRun()) {
+        InProcess(state, DownloadFixture(), fault, [dives](CommFrm& frm) { return DownloadAll(frm, dives); });
+        return;
+    }
     double seconds = 0;
-    line.seconds = &seconds;
     Paced(state, DownloadFixture(), DownloadMode, floor, noisyRatio,
-          [dives](CommFrm& frm) { return DownloadAll(frm, dives); }, nullptr, line);
-    if (downloadSeconds > 0 && !bench::ShortRun()) {
+          [dives](CommFrm& frm) { return DownloadAll(frm, dives); }, nullptr, {{"--pace", "--fault", fault}, &seconds});
+    if (downloadSeconds > 0) {
         noisyOverClean = seconds / downloadSeconds;
         state.counters["over_clean"] = noisyOverClean;
     }
