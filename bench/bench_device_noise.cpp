@@ -14,8 +14,6 @@
 #include "bench/DeviceLog.h"
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
-#include "platform/dialogs/ScriptedDialogs.h"
-#include "platform/folders/Folders.h"
 #include "platform/serial/InProcessPort.h"
 #include "platform/widgets/CheckList.h"
 #include "settings/core/SettingsRecords.h"
@@ -27,7 +25,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <map>
@@ -39,17 +36,11 @@ using namespace kvl;
 constexpr qint32 QX07 = 6774;
 constexpr int WrittenPages[] = {DevicePage::Settings, 48, 49};
 
-struct Environment {
-    QTemporaryDir home;
-    ScriptedDialogs dialogs;
-    Environment()
+// The messages of a noisy line are expected.
+struct Environment : bench::DeviceBenchHome {
+    Environment() : DeviceBenchHome([](const QString&) {})
     {
-        test::EnsureApplication();
-        qputenv("KVL_HOME", home.path().toLocal8Bit());
         qputenv("KVL_PORT", home.path().toLocal8Bit());   // a port that is there; the device is in process
-        LayOutProgramFolder();
-        dialogs.SetFailureHook([](const QString&) {});   // the messages of a noisy line are expected
-        InstallDialogs(&dialogs);
     }
     void FreshLog() { bench::FreshDeviceLog(home.filePath("noise.dlg")); }
 };

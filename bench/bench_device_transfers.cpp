@@ -19,8 +19,6 @@
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
 #include "device/core/DeviceImage.h"
-#include "platform/dialogs/ScriptedDialogs.h"
-#include "platform/folders/Folders.h"
 #include "platform/serial/InProcessPort.h"
 #include "platform/serial/qt/QtSerialPort.h"
 #include "platform/widgets/CheckList.h"
@@ -35,7 +33,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -66,20 +63,11 @@ double noisyRatio = 0;
 double noisyOverClean = 0;
 
 // A program folder with a fresh log, and dialogs that report any message.
-struct Environment {
-    QTemporaryDir home;
-    ScriptedDialogs dialogs;
+struct Environment : bench::DeviceBenchHome {
     Environment()
+        : DeviceBenchHome([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); })
     {
-        test::EnsureApplication();
-        qputenv("KVL_HOME", home.path().toLocal8Bit());
-        const QString error = LayOutProgramFolder();
-        if (!error.isEmpty())
-            std::fprintf(stderr, "program folder: %s\n", qPrintable(error));
-        dialogs.SetFailureHook([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); });
-        InstallDialogs(&dialogs);
     }
-    // A fresh log for one run.
     void FreshLog(const QString& name) { bench::FreshDeviceLog(home.filePath(name)); }
 };
 
