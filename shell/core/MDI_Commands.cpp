@@ -15,7 +15,8 @@ bool NeedsSaving(SaveOccasion occasion, int code)
 {
     switch (SaveRuleOf(occasion, code)) {
     case SaveRule::Nothing: return false;
-    case SaveRule::Always: return true;
+    // A form left as the log holds it writes nothing, and so waits for nothing.
+    case SaveRule::Always: return FormDiffersFromLog(code);
     case SaveRule::IfPersonChanged: return gv.PersonChanged;
     case SaveRule::IfDiveChanged: return DiveRecordChanged();
     case SaveRule::IfDiveChangedOrNew:
