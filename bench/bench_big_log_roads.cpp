@@ -4,7 +4,8 @@
 // dive (its result shown, and the memory it keeps once the form is closed), the
 // renumbering after Delete this dive on dive #1 and the room made by Add Dive at the
 // beginning, and the export dialog's list to its first paint. Each gives its time and the
-// longest stretch in which the window could not repaint (longest_freeze_ms).
+// longest stretch in which the window could not repaint (longest_freeze_ms); the lists
+// also give the most memory a run took (memory_grown_mb) and kept once closed.
 // Goals: each within 3 times its 300-dive figure, or behind a progress window (its
 // longest freeze then a few hundredths of a second).
 // A short run (KVL_BENCH_SHORT=1) uses logs of 300 and 2,000 dives of few samples.
@@ -171,9 +172,9 @@ void BM_QueryOfEveryDive(benchmark::State& state)
         longestFreeze = std::max(longestFreeze, probe.LongestMs());
         state.PauseTiming();
         found = queries.Grid->Rows();
-        grown = ResidentMb() - before;
+        grown = std::max(grown, ResidentMb() - before);
         ClickSideBar("Personal");
-        kept = ResidentMb() - before;
+        kept = std::max(kept, ResidentMb() - before);
         state.ResumeTiming();
     }
     state.counters["found"] = found;
@@ -231,7 +232,7 @@ void BM_ExportDialog(benchmark::State& state)
             Paint(dialog);
             longestFreeze = std::max(longestFreeze, probe.LongestMs());
             state.PauseTiming();
-            grown = ResidentMb() - before;
+            grown = std::max(grown, ResidentMb() - before);
         }
         state.ResumeTiming();
     }

@@ -144,6 +144,9 @@ void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::
 // of the log's pages read; progress saying stop makes the deletion stop where it is.
 void DeleteDiveRowsAside(const WorkProgress& progress)
 {
+    // A log this window opened for reading only is not written by another connection.
+    if (sqlite3_db_readonly(gv.DB->Handle(), "main") == 1)
+        throw db::DbError(SQLITE_READONLY, "attempt to write a readonly database");
     const QString path = gv.DB->Path();
     const std::optional<FileId> held = FileIdAt(path);
     if (gv.DB->NameMoved() || !held)

@@ -145,6 +145,7 @@ TEST_F(PersonalFrmTest, ALogThatTakesNoWritesLetsTheDiverLeave)
 {
     gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
     dialogs.ExpectMsg(DamagedLogText(gv.DB->Path()));
+    Grid().TypeValue("CITY", "Hilo");   // something to write
     OpenForm("Buddies");
     EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
     OpenForm("Personal");
