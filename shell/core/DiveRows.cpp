@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <utility>
 #include <vector>
@@ -38,27 +39,30 @@ using Renumbering = std::vector<std::pair<RowId, qint32>>;
 // The dives one statement renumbers: few enough that the window answers between two.
 constexpr qsizetype kDivesPerStatement = 2000;
 
+// Runs work behind a progress window without Cancel: renumbering ends by itself.
+void WithRenumberingProgress(const std::function<void(const WorkProgress&)>& work)
+{
+    CurrentMainWindowHooks().RunWithProgress("Lifetime dive numbers", "Renumbering the dives...",
+                                             MainWindowHooks::Cancel::NotOffered, work);
+}
+
 // Runs sql, whose one "?" takes a JSON array, over the items a chunk at a time, all or
-// none, behind a progress window without Cancel: renumbering ends by itself.
-void WriteInChunks(db::Database& db, const QString& sql, const QStringList& items)
+// none, telling progress the items done.
+void WriteInChunks(db::Database& db, const QString& sql, const QStringList& items, const WorkProgress& progress)
 {
     if (items.isEmpty() || !LogTakesWrites())
         return;
-    CurrentMainWindowHooks().RunWithProgress(
-        "Lifetime dive numbers", "Renumbering the dives...", MainWindowHooks::Cancel::NotOffered,
-        [&](const WorkProgress& progress) {
-            db::Transaction tx(db);
-            gv.SQLText = sql;
-            for (qsizetype first = 0; first < items.size(); first += kDivesPerStatement) {
-                db.Execute(sql, {"[" + items.mid(first, kDivesPerStatement).join(',') + "]"});
-                ReportProgress(progress, first + kDivesPerStatement, items.size());
-            }
-            tx.Commit();
-        });
+    db::Transaction tx(db);
+    gv.SQLText = sql;
+    for (qsizetype first = 0; first < items.size(); first += kDivesPerStatement) {
+        db.Execute(sql, {"[" + items.mid(first, kDivesPerStatement).join(',') + "]"});
+        ReportProgress(progress, first + kDivesPerStatement, items.size());
+    }
+    tx.Commit();
 }
 
 // Writes the numbers that changed, all or none, a few thousand in each statement.
-void WriteLifetimeNumbers(db::Database& db, const Renumbering& numbers)
+void WriteLifetimeNumbers(db::Database& db, const Renumbering& numbers, const WorkProgress& progress)
 {
     QStringList pairs;
     pairs.reserve(qsizetype(numbers.size()));
@@ -67,22 +71,35 @@ void WriteLifetimeNumbers(db::Database& db, const Renumbering& numbers)
     WriteInChunks(db,
                   "Update DIVEDATA set LIFETIMEDIVENO = pair.value ->> 1 from json_each(?) as pair "
                   "where DIVEDATA.DIVEID = pair.value ->> 0 ;",
-                  pairs);
+                  pairs, progress);
 }
 
-// Numbers the rows of sql one after the other from first on, keeping the
-// numbers that are already right. The statement reads a computed column, so
-// the set is read whole when it opens.
+// Numbers the rows of sql (in an order that leaves no two rows alike, without its " ;")
+// one after the other from first on, keeping the numbers that are already right. The rows
+// are read a page at a time, so that the window answers while thousands are read.
 void NumberInOrder(const QString& sql, const db::Params& params, qint32 first)
 {
     db::Database& db = LogDB();
-    gv.SQLText = sql;
-    auto rs = db.OpenRecordset(sql, params);
-    Renumbering changed;
-    for (qint32 counter = first; !rs->EOF(); rs->MoveNext(), ++counter)
-        if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
-            changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
-    WriteLifetimeNumbers(db, changed);
+    gv.SQLText = sql + " LIMIT ? OFFSET ? ;";
+    const qint64 dives = db.Scalar("Select count(*) from DIVEDATA ;").ToLong();
+    WithRenumberingProgress([&](const WorkProgress& progress) {
+        Renumbering changed;
+        qint32 counter = first;
+        for (qint64 read = 0;; read += kDivesPerStatement) {
+            db::Params page = params;
+            page.insert(page.end(), {db::Value(kDivesPerStatement), db::Value(read)});
+            auto rs = db.OpenSnapshot(gv.SQLText, page);
+            if (rs->EOF())
+                break;
+            for (; !rs->EOF(); rs->MoveNext(), ++counter)
+                if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
+                    changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
+            ReportProgress(progress, read, 2 * dives);   // reading is the first half
+        }
+        WriteLifetimeNumbers(db, changed, [&](qint64 done, qint64 total) {
+            return !progress || progress(dives + done * dives / std::max<qint64>(total, 1), 2 * dives);
+        });
+    });
 }
 
 // The statements that delete one dive, each with its error number.
@@ -281,13 +298,13 @@ void ReIndexLTD(qint32 n)
     if (n <= gv.FirstLTD) {
         // The first dive went: the others keep the log's first number.
         NumberInOrder("Select DIVEID, IFNULL(LIFETIMEDIVENO, 0) AS LIFETIMEDIVENO from DIVEDATA "
-                      "ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID;",
+                      "ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID",
                       {},
                       n >= 1 ? n : gv.FirstLTD);
         return;
     }
     NumberInOrder("Select DIVEID, IFNULL(LIFETIMEDIVENO, 0) AS LIFETIMEDIVENO from DIVEDATA "
-                  "Where DIVEDATA.LIFETIMEDIVENO > ? ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID ;",
+                  "Where DIVEDATA.LIFETIMEDIVENO > ? ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID",
                   {n}, n);
 }
 
@@ -315,7 +332,8 @@ void RenumberLifeTimeDives()
         if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
             changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
     }
-    WriteLifetimeNumbers(db, changed);
+    if (!changed.empty())
+        WithRenumberingProgress([&](const WorkProgress& progress) { WriteLifetimeNumbers(db, changed, progress); });
 }
 
 void ShiftLifeTimeDivesUp(std::optional<qint32> fromLTD)
@@ -331,10 +349,14 @@ void ShiftLifeTimeDivesUp(std::optional<qint32> fromLTD)
     QStringList moved;
     for (auto rs = db.OpenSnapshot(gv.SQLText, params); !rs->EOF(); rs->MoveNext())
         moved << rs->Field("DIVEID").ToString();
-    WriteInChunks(db,
-                  "Update DIVEDATA set LIFETIMEDIVENO = LIFETIMEDIVENO + 1 "
-                  "where DIVEID in (select value from json_each(?)) ;",
-                  moved);
+    if (moved.isEmpty())
+        return;
+    WithRenumberingProgress([&](const WorkProgress& progress) {
+        WriteInChunks(db,
+                      "Update DIVEDATA set LIFETIMEDIVENO = LIFETIMEDIVENO + 1 "
+                      "where DIVEID in (select value from json_each(?)) ;",
+                      moved, progress);
+    });
 }
 
 void ShowCurrentLTD()

@@ -189,10 +189,10 @@ TEST_F(ManyDivesTest, ReIndexGivesTheNumbersOfOneDiveAtATime)
         hooks.progressRuns.clear();
         ReIndexLTD(deleted);
         EXPECT_EQ(Rows(), ReIndexedOneByOne(before, deleted, first));
-        // Numbers that change are written behind a progress window without Cancel.
-        ASSERT_EQ(hooks.progressRuns.size(), Rows() == before ? 0u : 1u);
+        // The dives are read and their numbers written behind a progress window without Cancel.
+        ASSERT_EQ(hooks.progressRuns.size(), 1u);
+        EXPECT_EQ(hooks.progressRuns[0].cancel, MainWindowHooks::Cancel::NotOffered);
         if (Rows() != before) {
-            EXPECT_EQ(hooks.progressRuns[0].cancel, MainWindowHooks::Cancel::NotOffered);
             EXPECT_GE(hooks.progressRuns[0].done, hooks.progressRuns[0].total);
         }
     }
