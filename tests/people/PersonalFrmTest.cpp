@@ -175,6 +175,11 @@ struct LeaveCase {
     bool writes;
 };
 
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LeavingTheDiverTest : public PersonalFrmTest, public ::testing::WithParamInterface<LeaveCase> {
 protected:
     void Prepare(BeforeLeaving before)
