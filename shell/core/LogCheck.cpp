@@ -226,17 +226,19 @@ public:
         return verdict_;
     }
 
-    // How much of the file the check has read: the check reads each page of the file
-    // about once, so what its thread has read, of the file's size, tells how far it is.
+    // How far the check has come, by what its thread has read: the whole check reads
+    // about kReadsPerFileByte bytes for each byte of the file (measured on logs of a few
+    // to 80,000 dives). Never done before the verdict is in.
     CheckProgress Progress()
     {
         std::lock_guard lock(mutex_);
+        const qint64 total = std::max<qint64>(1, qint64(double(size_) * kReadsPerFileByte));
         const pid_t thread = thread_id_.load();
         if (done_)
-            return {size_, size_};
+            return {total, total};
         if (thread == 0)
-            return {0, size_};
-        return {std::clamp<qint64>(BytesRead(thread) - readBefore_.load(), 0, size_), size_};
+            return {0, total};
+        return {std::clamp<qint64>(BytesRead(thread) - readBefore_.load(), 0, total - 1), total};
     }
 
 private:
@@ -295,6 +297,7 @@ private:
     }
 
     static constexpr char kNameTaken[] = "another file took its name";
+    static constexpr double kReadsPerFileByte = 1.8;
     const QString path_;
     const std::optional<FileId> file_;
     const qint64 size_ = QFileInfo(path_).size();

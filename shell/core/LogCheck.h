@@ -46,7 +46,8 @@ bool LogCannotBeWritten(db::Database& log);
 // the log's name) runs at the write on the write's own connection, as it always did.
 void GuardLogWrites(db::Database& log);
 
-// How far the check has come: done of total (bytes of the file read), as far as known.
+// How far the check has come: done of total (bytes read by the check, of what it reads in
+// all as far as that can be told beforehand).
 struct CheckProgress {
     qint64 done = 0;
     qint64 total = 0;

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <ostream>
 
 namespace kvl::test {
 namespace {
@@ -175,6 +176,11 @@ struct ExitCase {
     bool byClose;        // the window's close, else Exit
     MsgAnswer answer;    // to whether to end without saving
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CheckWaitExitTest : public CheckWaitTest, public ::testing::WithParamInterface<ExitCase> {};
 

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <functional>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,21 +221,29 @@ TEST_F(LogVerdictTest, AWriteTheDiverWouldNotWaitForIsNotMade)
     EXPECT_FALSE(OpenAndWriteChecks(Log(), "noted after the wait"));
 }
 
-// The wait is told how far the check has come, ending with the file's size.
+// The wait is told how far the check has come: moving on, never all the way while the
+// check runs, all the way once it is done.
 TEST_F(LogVerdictTest, TheWaitIsToldHowFarTheCheckHasCome)
 {
+    std::vector<CheckProgress> whileRunning;
     CheckProgress last;
-    InstallCheckWaiter([&last](const CheckWait& wait) {
+    InstallCheckWaiter([&](const CheckWait& wait) {
         while (!wait.finished())
-            last = wait.progress();
+            whileRunning.push_back(wait.progress());
         last = wait.progress();
         return true;
     });
-    Open(Log());
+    test::MakeBigLog(Home() + "/Bigger.dlg", {.dives = 2000, .samplesPerDive = 50});
+    Open(Home() + "/Bigger.dlg");
     gv.DB->Execute("Update DIVEDATA set MEMO = 'x' where DIVEID = 1");
-    EXPECT_EQ(last.total, QFile(Log()).size());
-    EXPECT_GT(last.done, 0);
-    EXPECT_LE(last.done, last.total);
+    EXPECT_GE(last.total, QFile(Home() + "/Bigger.dlg").size());
+    EXPECT_EQ(last.done, last.total);
+    qint64 before = 0;
+    for (const CheckProgress& step : whileRunning) {
+        EXPECT_LT(step.done, step.total);
+        EXPECT_GE(step.done, before);
+        before = step.done;
+    }
 }
 
 } // namespace
