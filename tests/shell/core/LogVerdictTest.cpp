@@ -106,6 +106,15 @@ TEST_F(LogVerdictTest, ALogOnlyReadIsNotedOnceItsCheckPassed)
     EXPECT_FALSE(OpenAndWriteChecks(Log(), "after a read"));
 }
 
+// A copy of the log beside it, under a name of its own.
+QString CopyOf(const QString& log)
+{
+    const QString copy = log + ".copy.dlg";
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(log, copy));
+    return copy;
+}
+
 struct Road {
     const char* name;
     std::function<QString(const QString& log)> between;   // the log to open next
@@ -128,18 +137,10 @@ TEST_F(LogVerdictTest, AFileTheCloseDidNotLeaveIsChecked)
              Close();
              return log;
          }},
-        {"a copy under another name",
-         [](const QString& log) {
-             const QString copy = log + ".copy.dlg";
-             QFile::remove(copy);
-             EXPECT_TRUE(QFile::copy(log, copy));
-             return copy;
-         }},
+        {"a copy under another name", [](const QString& log) { return CopyOf(log); }},
         {"a copy put in the log's place",
          [](const QString& log) {
-             const QString copy = log + ".copy.dlg";
-             QFile::remove(copy);
-             EXPECT_TRUE(QFile::copy(log, copy));
+             const QString copy = CopyOf(log);
              QFile::remove(log);
              EXPECT_TRUE(QFile::rename(copy, log));
              return log;
