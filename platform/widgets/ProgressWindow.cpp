@@ -1,5 +1,6 @@
 #include "platform/widgets/ProgressWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -18,8 +19,11 @@ namespace {
 constexpr int ShowAfterMs = 500;
 // A screen reader asks one question at a time and waits for each answer, a few hundred
 // of them to read a window: work that let events in only every few hundredths of a
-// second would keep it seconds behind the window it reads.
+// second would keep it seconds behind the window it reads. So events are let in every
+// few milliseconds, and at every step of the work while they keep coming: the next
+// question of a reader comes a moment after its answer.
 constexpr int EventsEveryMs = 4;
+constexpr int QuestionsFollowWithinMs = 20;
 // How often the bar of work running elsewhere follows it.
 constexpr int BarEveryMs = 40;
 constexpr int Steps = 1000;
@@ -108,10 +112,12 @@ void ProgressWindow::Show(qint64 done, qint64 total)
 
 bool ProgressWindow::Report(qint64 done, qint64 total)
 {
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
+    const bool eventsComing = sinceEventsCame_.isValid() && sinceEventsCame_.elapsed() < QuestionsFollowWithinMs;
+    if (!eventsComing && sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
         return !Cancelled();
     Show(done, total);
-    QCoreApplication::processEvents(EventsLetIn());
+    if (QAbstractEventDispatcher::instance()->processEvents(EventsLetIn()))
+        sinceEventsCame_.start();
     sinceEvents_.start();   // from the end of the turn: a long repaint leaves the work its share
     return !Cancelled();
 }

@@ -45,7 +45,8 @@ private:
     void Show(qint64 done, qint64 total);
 
     QProgressDialog dialog_;
-    QElapsedTimer sinceEvents_;
+    QElapsedTimer sinceEvents_;       // since the last turn of the event loop
+    QElapsedTimer sinceEventsCame_;   // since the last turn that handled events
 };
 
 } // namespace kvl
