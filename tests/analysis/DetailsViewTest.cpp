@@ -489,6 +489,30 @@ TEST_F(DetailsFrmTest, EachCursorMoveIsToldAsTheSampleItMarks)
     }
 }
 
+// The grid itself walked by the arrows: the focus it tells names the cell the keys are
+// on, though a hidden column stands before it.
+TEST_F(DetailsFrmTest, TheGridsFocusNamesTheCellTheKeysAreOn)
+{
+    Open(AddTenSampleDive());
+    ASSERT_TRUE(ShowActive(Form()));
+    const DataGrid& grid = *Form().DetailGrid;
+    auto& view = const_cast<QTableView&>(grid.View());
+    view.setFocus();
+    ASSERT_TRUE(EventsUntil([&view] { return view.hasFocus(); }));
+    ReaderListening reader;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}) {
+        reader.Forget();
+        PressKey(key);
+        const QModelIndex at = view.currentIndex();
+        QStringList focused;
+        for (const ToldEvent& told : reader.Told())
+            if (told.type == QAccessible::Focus && told.object == &view)
+                focused << told.name;
+        ASSERT_FALSE(focused.isEmpty()) << at.row() << ',' << at.column();
+        EXPECT_EQ(focused.count(at.data().toString()), focused.size()) << at.row() << ',' << at.column();
+    }
+}
+
 TEST_F(DetailsFrmTest, StatusShowsTheAlarmsOfTheCursorsRow)
 {
     const qint64 id = AddDive(DownloadedDive());

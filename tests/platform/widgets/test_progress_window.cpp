@@ -153,7 +153,6 @@ TEST_F(ProgressWindowTest, OnlyTheDiversKeysCancel)
         dialog->show();
         ASSERT_TRUE(EventsUntil([&] { return Focused() == cancel; })) << c.what;
         c.press(*cancel);
-        QThread::msleep(10);
         EXPECT_EQ(progress.Report(1, 10), !c.cancels) << c.what;
         EXPECT_EQ(progress.Cancelled(), c.cancels) << c.what;
     }
