@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 namespace kvl {
@@ -397,8 +398,27 @@ public:
         NoteTick(View()->currentIndex());
         QAccessibleEvent event(View(), QAccessible::Focus);
         event.setChild(indexOfChild(cell));
+        const bool wasTelling = std::exchange(tellingOwn, true);
         QAccessible::updateAccessibility(&event);
+        tellingOwn = wasTelling;
     }
+
+    // The child number of a cell or header as a reader counts, of Qt's number of it.
+    int ChildOfQtNumber(int number) const
+    {
+        const ItemLayout layout = Layout();
+        const int qtWidth = View()->model()->columnCount() + 1;   // a table counts its row header
+        const int row = number / qtWidth - 1;
+        const int modelColumn = number % qtWidth - 1;
+        if (modelColumn < 0)
+            return row < 0 ? 0 : (row + 1) * layout.Width();
+        // A hidden column's cell stands for its row: the row's first shown cell.
+        const int column = std::max(0, layout.ShownColumn(modelColumn));
+        return (row + 1) * layout.Width() + layout.HeaderColumns() + column;
+    }
+
+    // Set while the view tells an event of its own, numbered as a reader counts.
+    static inline bool tellingOwn = false;
 
 private:
     // The tick of the current cell, so a change of its other data is told as no tick.
@@ -505,6 +525,19 @@ QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 }
 
 } // namespace
+
+bool ReadTableEvent(QAccessibleEvent& event)
+{
+    auto* table = qobject_cast<QTableView*>(event.object());
+    if (TickListAccessible::tellingOwn || !table || event.child() < 0 || !table->model()
+        || !table->property(kReadTicks).toBool())
+        return true;
+    if (event.type() == QAccessible::Focus && !table->hasFocus())
+        return false;
+    if (auto* face = dynamic_cast<TickListAccessible*>(QAccessible::queryAccessibleInterface(table)))
+        event.setChild(face->ChildOfQtNumber(event.child()));
+    return true;
+}
 
 void ReadTicksAsCheckBoxes(QAbstractItemView& view)
 {
