@@ -1,6 +1,7 @@
 #include "platform/widgets/ReaderEvents.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/TickListAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -226,6 +227,7 @@ void UseReaderEventOrder()
 {
     static const bool installed = [] {
         QAccessible::installUpdateHandler(&Tell);
+        UseTickListReaders();
         qApp->installEventFilter(new FocusWatch(qApp));
         return true;
     }();

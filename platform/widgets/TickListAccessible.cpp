@@ -498,18 +498,27 @@ public:
 
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
+    // Every tree is read here: Qt's own reader of a tree keeps the parts it makes for the
+    // cells for good, each tree built again leaving more behind.
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view || !view->property(kReadTicks).toBool())
+    if (!view || !(view->property(kReadTicks).toBool() || qobject_cast<QTreeView*>(view)))
         return nullptr;
     return new TickListAccessible(view);
 }
 
 } // namespace
 
-void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+void UseTickListReaders()
 {
     static const bool installed = (QAccessible::installFactory(TickListFactory), true);
     Q_UNUSED(installed);
+}
+
+void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+{
+    UseTickListReaders();
+    if (view.property(kReadTicks).toBool())
+        return;
     view.setProperty(kReadTicks, true);
     view.installEventFilter(new CurrentTeller(&view));
 }

@@ -14,7 +14,13 @@ class QAbstractItemView;
 
 namespace kvl {
 
-// Call as the view is made, before a reader first asks for it (once is enough).
+// Call as the view is made, before a reader first asks for it (more calls change
+// nothing). Every tree view is read so, called or not (Qt's own reader of a tree keeps
+// the parts it makes for its cells for good), but only a view called for tells its
+// current line as it takes the keys.
 void ReadTicksAsCheckBoxes(QAbstractItemView& view);
+// Reads every tree view so from now on (ReadTicksAsCheckBoxes and the reader's event
+// order call it).
+void UseTickListReaders();
 
 } // namespace kvl

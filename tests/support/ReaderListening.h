@@ -35,6 +35,9 @@ public:
     // The notices read out, in order.
     QStringList Notices() const;
 
+    // The accessible objects a reader may still ask about: every one Qt keeps.
+    static int AccessibleObjectsKept();
+
 private:
     std::vector<ToldEvent> told_;
 };

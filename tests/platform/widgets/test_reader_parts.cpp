@@ -1,0 +1,85 @@
+// What Qt keeps of a view for a screen reader: the parts it makes for the cells a reader
+// asks about go with their rows and with the view, however often rows come and go or a
+// window with a view is built again.
+#include "platform/widgets/ReaderEvents.h"
+#include "tests/support/KeyPresses.h"
+#include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace kvl::test {
+namespace {
+
+class ReaderPartsTest : public KvlTest {
+protected:
+    void SetUp() override
+    {
+        KvlTest::SetUp();
+        UseReaderEventOrder();
+    }
+    // A window with a two-column tree of `rows` lines, shown.
+    static std::unique_ptr<QWidget> TreeWindow(int rows)
+    {
+        auto window = std::make_unique<QWidget>();
+        auto* tree = new QTreeWidget;
+        tree->setColumnCount(2);
+        for (int row = 0; row < rows; ++row)
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString("line %1").arg(row), "value"}));
+        (new QVBoxLayout(window.get()))->addWidget(tree);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    // A reader reads every cell of the window's tree, as a screen reader's review does.
+    static void ReadEveryCell(QWidget& window)
+    {
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window.findChild<QTreeWidget*>());
+        for (int child = 0; child < tree->childCount(); ++child)
+            tree->child(child);
+    }
+};
+
+TEST_F(ReaderPartsTest, ACellsPartGoesWithItsRowAsRowsComeAndGo)
+{
+    ReaderListening reader;
+    const std::unique_ptr<QWidget> window = TreeWindow(4);
+    auto* tree = window->findChild<QTreeWidget*>();
+    int kept = 0;
+    for (int round = 0; round < 6; ++round) {
+        ReadEveryCell(*window);
+        tree->insertTopLevelItem(0, new QTreeWidgetItem(QStringList{"new", "value"}));
+        ReadEveryCell(*window);
+        delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
+        QApplication::processEvents();
+        if (round == 0)
+            kept = ReaderListening::AccessibleObjectsKept();
+    }
+    EXPECT_LE(ReaderListening::AccessibleObjectsKept(), kept);
+}
+
+TEST_F(ReaderPartsTest, AWindowBuiltAgainAndAgainLeavesNoPartsOfItsViews)
+{
+    ReaderListening reader;
+    const auto round = [] {
+        std::unique_ptr<QWidget> window = TreeWindow(5);
+        ReadEveryCell(*window);
+        window->hide();
+        window.release()->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    round();
+    const int kept = ReaderListening::AccessibleObjectsKept();
+    for (int again = 0; again < 5; ++again)
+        round();
+    EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), kept);
+}
+
+} // namespace
+} // namespace kvl::test
