@@ -408,9 +408,12 @@ private:
         tick_ = index.data(Qt::CheckStateRole);
     }
     // A tick or untick of the cell that has the keys is told as the change of its box.
+    // Qt may have made a reader for the view while it was being built, kept beside this
+    // one; only the one Qt now gives for the view tells, so a tick is heard once.
     void TellTick(const QModelIndex& index)
     {
-        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_)
+        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_
+            || QAccessible::queryAccessibleInterface(View()) != this)
             return;
         NoteTick(index);
         QAccessibleInterface* cell = Cell(index);
