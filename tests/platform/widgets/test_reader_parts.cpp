@@ -8,6 +8,9 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -77,6 +80,34 @@ TEST_F(ReaderPartsTest, AWindowBuiltAgainAndAgainLeavesNoPartsOfItsViews)
     round();
     const int kept = ReaderListening::AccessibleObjectsKept();
     for (int again = 0; again < 5; ++again)
+        round();
+    EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), kept);
+}
+
+TEST_F(ReaderPartsTest, AFileDialogOpenedAgainAndAgainLeavesNoPartsOfItsViews)
+{
+    ReaderListening reader;
+    const auto round = [] {
+        auto* dialog = new QFileDialog(nullptr, QStringLiteral("Open"), QDir::tempPath());
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->show();
+        auto* files = dialog->findChild<QTreeView*>();
+        ASSERT_NE(files, nullptr);
+        // The folder's entries come in the background.
+        EventsUntil([files] { return files->model()->rowCount(files->rootIndex()) > 0; });
+        for (QTreeView* view : dialog->findChildren<QTreeView*>())
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view))
+                for (int child = 0; child < face->childCount(); ++child)
+                    face->child(child);
+        dialog->close();
+        dialog->deleteLater();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    round();
+    const int kept = ReaderListening::AccessibleObjectsKept();
+    for (int again = 0; again < 3; ++again)
         round();
     EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), kept);
 }
