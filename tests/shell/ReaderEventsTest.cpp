@@ -105,11 +105,7 @@ TEST_F(ReaderEventsTest, FormsShownAgainAndAgainLeaveNoAccessibleObjectsBehind)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     };
-    cycle();
-    const int before = ReaderListening::AccessibleObjectsKept();
-    for (int round = 0; round < 5; ++round)
-        cycle();
-    EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), before);
+    EXPECT_EQ(ReaderListening::ObjectsLeftByRounds(cycle, 5), 0);
 }
 
 } // namespace

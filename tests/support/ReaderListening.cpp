@@ -87,6 +87,15 @@ int ReaderListening::AccessibleObjectsKept()
     return kept;
 }
 
+int ReaderListening::ObjectsLeftByRounds(const std::function<void()>& round, int again)
+{
+    round();
+    const int settled = AccessibleObjectsKept();
+    for (int more = 0; more < again; ++more)
+        round();
+    return AccessibleObjectsKept() - settled;
+}
+
 QStringList ReaderListening::Notices() const
 {
     QStringList notices;

@@ -39,12 +39,14 @@ protected:
         QApplication::processEvents();
         return window;
     }
-    // A reader reads every cell of the window's tree, as a screen reader's review does.
+    // A reader reads every cell of the window's trees, as a screen reader's review does.
     static void ReadEveryCell(QWidget& window)
     {
-        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(window.findChild<QTreeWidget*>());
-        for (int child = 0; child < tree->childCount(); ++child)
-            tree->child(child);
+        for (QTreeView* view : window.findChildren<QTreeView*>()) {
+            QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(view);
+            for (int child = 0; child < tree->childCount(); ++child)
+                tree->child(child);
+        }
     }
 };
 
@@ -77,11 +79,7 @@ TEST_F(ReaderPartsTest, AWindowBuiltAgainAndAgainLeavesNoPartsOfItsViews)
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     };
-    round();
-    const int kept = ReaderListening::AccessibleObjectsKept();
-    for (int again = 0; again < 5; ++again)
-        round();
-    EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), kept);
+    EXPECT_EQ(ReaderListening::ObjectsLeftByRounds(round, 5), 0);
 }
 
 TEST_F(ReaderPartsTest, AFileDialogOpenedAgainAndAgainLeavesNoPartsOfItsViews)
@@ -96,20 +94,13 @@ TEST_F(ReaderPartsTest, AFileDialogOpenedAgainAndAgainLeavesNoPartsOfItsViews)
         ASSERT_NE(files, nullptr);
         // The folder's entries come in the background.
         EventsUntil([files] { return files->model()->rowCount(files->rootIndex()) > 0; });
-        for (QTreeView* view : dialog->findChildren<QTreeView*>())
-            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view))
-                for (int child = 0; child < face->childCount(); ++child)
-                    face->child(child);
+        ReadEveryCell(*dialog);
         dialog->close();
         dialog->deleteLater();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     };
-    round();
-    const int kept = ReaderListening::AccessibleObjectsKept();
-    for (int again = 0; again < 3; ++again)
-        round();
-    EXPECT_EQ(ReaderListening::AccessibleObjectsKept(), kept);
+    EXPECT_EQ(ReaderListening::ObjectsLeftByRounds(round, 3), 0);
 }
 
 } // namespace
