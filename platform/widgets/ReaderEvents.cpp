@@ -227,6 +227,7 @@ void UseReaderEventOrder()
 {
     static const bool installed = [] {
         QAccessible::installUpdateHandler(&Tell);
+        UseTickListReaders();
         qApp->installEventFilter(new FocusWatch(qApp));
         return true;
     }();

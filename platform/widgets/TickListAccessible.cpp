@@ -428,9 +428,12 @@ private:
         tick_ = index.data(Qt::CheckStateRole);
     }
     // A tick or untick of the cell that has the keys is told as the change of its box.
+    // Qt may have made a reader for the view while it was being built, kept beside this
+    // one; only the one Qt now gives for the view tells, so a tick is heard once.
     void TellTick(const QModelIndex& index)
     {
-        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_)
+        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_
+            || QAccessible::queryAccessibleInterface(View()) != this)
             return;
         NoteTick(index);
         QAccessibleInterface* cell = Cell(index);
@@ -518,8 +521,10 @@ public:
 
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
+    // Every tree is read here: Qt's own reader of a tree keeps the parts it makes for the
+    // cells for good, each tree built again leaving more behind.
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view || !view->property(kReadTicks).toBool())
+    if (!view || !(view->property(kReadTicks).toBool() || qobject_cast<QTreeView*>(view)))
         return nullptr;
     return new TickListAccessible(view);
 }
@@ -539,10 +544,17 @@ bool ReadTableEvent(QAccessibleEvent& event)
     return true;
 }
 
-void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+void UseTickListReaders()
 {
     static const bool installed = (QAccessible::installFactory(TickListFactory), true);
     Q_UNUSED(installed);
+}
+
+void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+{
+    UseTickListReaders();
+    if (view.property(kReadTicks).toBool())
+        return;
     view.setProperty(kReadTicks, true);
     view.installEventFilter(new CurrentTeller(&view));
 }

@@ -15,8 +15,14 @@ class QAccessibleEvent;
 
 namespace kvl {
 
-// Call as the view is made, before a reader first asks for it (once is enough).
+// Call as the view is made, before a reader first asks for it (more calls change
+// nothing). Every tree view is read so, called or not (Qt's own reader of a tree keeps
+// the parts it makes for its cells for good), but only a view called for tells its
+// current line as it takes the keys.
 void ReadTicksAsCheckBoxes(QAbstractItemView& view);
+// Reads every tree view so from now on (ReadTicksAsCheckBoxes and the reader's event
+// order call it).
+void UseTickListReaders();
 
 // Puts an event of Qt's tables as a reader should take it, for a table that reads ticks
 // as check boxes; false for one a reader must not be told. Qt tells a table's current
