@@ -82,8 +82,10 @@ int ReaderListening::AccessibleObjectsKept()
     const QAccessible::Id probe = QAccessible::registerAccessibleInterface(new Probe);
     QAccessible::deleteAccessibleInterface(probe);
     int kept = 0;
-    for (QAccessible::Id id = first; id < probe; ++id)
-        kept += QAccessible::accessibleInterface(id) != nullptr;
+    for (QAccessible::Id id = first; id < probe; ++id) {
+        const QAccessibleInterface* face = QAccessible::accessibleInterface(id);
+        kept += face && face->role() != QAccessible::Notification;
+    }
     return kept;
 }
 

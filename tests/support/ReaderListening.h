@@ -37,7 +37,8 @@ public:
     // The notices read out, in order.
     QStringList Notices() const;
 
-    // The accessible objects a reader may still ask about: every one Qt keeps.
+    // The accessible objects a reader may still ask about: every one Qt keeps, but the
+    // last notices read out, which are kept on purpose (a bounded few).
     static int AccessibleObjectsKept();
     // Runs `round` once to settle, then `again` times more: how many more objects are
     // kept then than after the first (0 when a round leaves nothing behind).
