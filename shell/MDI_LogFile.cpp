@@ -277,7 +277,7 @@ void MDI_MainFrm::CreateNewUser()
             gv.rsUserInfo->SetField(column, " ");
         gv.rsUserInfo->Update();
     } catch (const db::DbError&) {
-        ShowError(WithWriteRefusal("Could not add new diver."));
+        ShowWriteFailure("Could not add new diver.");
     }
 }
 

@@ -37,9 +37,7 @@ void ReopenDiveList()
 // come back with the next form and walk dives that are gone.
 void DeleteEveryDive()
 {
-    QString error;
-    if (DeleteAllDives(&error) == DeleteAllResult::Failed)
-        MsgBox("Could not delete all dives: " + error, MsgButtons::OK, MsgIcon::Critical, "Delete all dives");
+    DeleteAllDives();
     if (gv.CurrentDiveID == -1)
         ReopenDiveList();
 }
@@ -62,8 +60,7 @@ RowId AddManualDive(AddDiveAction action)
     } catch (const db::DbError&) {
         // The room was not made or the add not committed: no dive was added.
         ForgetNewDive();
-        MsgBox(WithWriteRefusal(QStringLiteral("Could not initial new manual dive.")), MsgButtons::OK,
-               MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(QStringLiteral("Could not initial new manual dive."));
         return 0;
     }
 }

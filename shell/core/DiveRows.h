@@ -36,9 +36,8 @@ bool DeleteDiveInfo(RowId diveId);
 // What became of a request to delete every dive.
 enum class DeleteAllResult { Declined, Deleted, Failed };
 // Asks, then empties the dive tables and shows the diver's form. When the deletion
-// cannot be committed nothing changes, and `error` (if given) receives the cause
-// for the caller to show.
-DeleteAllResult DeleteAllDives(QString* error = nullptr);
+// cannot be committed nothing changes, and the diver is told why.
+DeleteAllResult DeleteAllDives();
 // Sets gv.FirstLTD and gv.LastLTD from the numbers above 0.
 void GetFirstLastDiveNo();
 // Closes the gap that the deleted dive numbered n left; when it was the first,

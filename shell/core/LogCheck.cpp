@@ -123,10 +123,12 @@ QString PagesRefusal(db::Database& log)
 [[noreturn]] void Refuse(const QString& path, const QString& reason)
 {
     qCWarning(kvlDb, "%s takes no writes: %s", qPrintable(path), qPrintable(reason.left(500)));
-    throw db::WriteRefused(DamagedLogText(path));
+    throw LogDamaged(path);
 }
 
 } // namespace
+
+LogDamaged::LogDamaged(const QString& path) : db::WriteRefused(DamagedLogText(path)) {}
 
 QString DamagedLogText(const QString& path)
 {
@@ -388,25 +390,6 @@ void SayWhenLogCannotBeWritten()
     MsgBox(UnwritableLogText(gv.DB->Path()), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Warning"));
 }
 
-bool LogTakesWrites()
-{
-    try {
-        CheckOpenLog();
-        return true;
-    } catch (const db::WriteRefused& refused) {
-        SayRefusal(refused.Reason());
-    } catch (const db::DbError& error) {
-        MsgBox(db::ExplainFailure(kvlDb(), error, "checking the log"), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Error"));
-    }
-    return false;
-}
-
-bool LogRefusesWrites()
-{
-    return !OpenLogRefusal().isEmpty();
-}
-
 namespace {
 
 // The first time the open log's name is found lost, the diver is told and offered to
@@ -423,7 +406,36 @@ bool NoticeReplacedLog()
     return true;
 }
 
+QString CannotBeWrittenText(const db::Database& log, const QString& reason)
+{
+    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(log.Path()), reason);
+}
+
+// "\"<path>\" cannot be written: <reason>." when the open log cannot be written now (its
+// file or folder turned read-only after the open), else empty.
+QString UnwritableCause()
+{
+    if (!gv.DB || !gv.DB->IsOpen())
+        return {};
+    const QString reason = UnwritableReason(*gv.DB);
+    return reason.isEmpty() ? QString() : CannotBeWrittenText(*gv.DB, reason);
+}
+
 } // namespace
+
+bool LogTakesWrites()
+{
+    try {
+        CheckOpenLog();
+        return true;
+    } catch (const db::WriteRefused& refused) {
+        SayRefusal(refused.Reason());
+    } catch (const db::DbError& error) {
+        MsgBox(db::ExplainFailure(kvlDb(), error, "checking the log"), MsgButtons::OK, MsgIcon::Critical,
+               QStringLiteral("Error"));
+    }
+    return false;
+}
 
 bool SkipUnaskedWrite()
 {
@@ -439,15 +451,6 @@ bool SkipUnaskedWrite()
     return true;
 }
 
-QString WithWriteRefusal(const QString& message)
-{
-    const QString cause = WriteRefusalCause();
-    if (cause.isEmpty())
-        return message;
-    gv.WriteRefusalSaid = true;
-    return message + '\n' + cause;
-}
-
 QString WriteRefusalCause()
 {
     const QString refusal = OpenLogRefusal();
@@ -456,23 +459,6 @@ QString WriteRefusalCause()
     if (LogNameReplaced())
         return ReplacedLogText(gv.DB->Path(), LogUse::Open);
     return UnwritableCause();
-}
-
-namespace {
-
-QString CannotBeWrittenText(const db::Database& log, const QString& reason)
-{
-    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(log.Path()), reason);
-}
-
-} // namespace
-
-QString UnwritableCause()
-{
-    if (!gv.DB || !gv.DB->IsOpen())
-        return {};
-    const QString reason = UnwritableReason(*gv.DB);
-    return reason.isEmpty() ? QString() : CannotBeWrittenText(*gv.DB, reason);
 }
 
 QString ReplacedLogText(const QString& path, LogUse use)
@@ -503,20 +489,41 @@ QString KnownWriteCause(db::Database& log, const db::DbError& error)
     return db::KnownCause(error);
 }
 
-} // namespace
-
-QString WriteFailureText(db::Database& log, const db::DbError& error)
-{
-    const QString cause = KnownWriteCause(log, error);
-    return cause.isEmpty() ? error.Reason() : cause;
-}
-
-QString WriteFailureCause(const std::exception& error)
+// The cause of the failure error, or empty: KnownWriteCause for the open log.
+QString KnownFailureCause(const std::exception& error)
 {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    if (!dbError || !gv.DB || !gv.DB->IsOpen())
-        return db::KnownCause(error);
-    return KnownWriteCause(*gv.DB, *dbError);
+    return dbError && gv.DB && gv.DB->IsOpen() ? KnownWriteCause(*gv.DB, *dbError) : db::KnownCause(error);
+}
+
+} // namespace
+
+bool WriteFoundDamage(const std::exception& error)
+{
+    if (dynamic_cast<const LogDamaged*>(&error))
+        return true;
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    return dbError && !dynamic_cast<const db::WriteRefused*>(dbError) &&
+           (dbError->Number() == SQLITE_CORRUPT || dbError->Number() == SQLITE_NOTADB);
+}
+
+void ShowWriteFailure(const QString& message, std::exception_ptr failure, const QString& title)
+{
+    QString cause;
+    bool refused = true;   // the cause is the log's refusal of every write
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        qCWarning(kvlDb, "%s %s", qPrintable(message), error.what());
+        cause = KnownFailureCause(error);
+        refused = dynamic_cast<const db::WriteRefused*>(&error) || cause.isEmpty();
+    }
+    if (cause.isEmpty())
+        cause = WriteRefusalCause();
+    if (!cause.isEmpty() && refused)
+        gv.WriteRefusalSaid = true;
+    MsgBox(cause.isEmpty() ? message : message + u'\n' + cause, MsgButtons::OK, MsgIcon::Critical, title);
 }
 
 } // namespace kvl
