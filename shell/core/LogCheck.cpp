@@ -393,17 +393,18 @@ void SayWhenLogCannotBeWritten()
 namespace {
 
 // The first time the open log's name is found lost, the diver is told and offered to
-// save the log under a new name; true when the name is lost.
+// save the log under a new name; a copy saved so is the log in use from then on. True
+// when the name is still lost.
 bool NoticeReplacedLog()
 {
     if (!LogNameReplaced())
         return false;
-    if (!gv.ReplacedLogOffered) {
-        qCWarning(kvlDb, "another file or none has the name of the open log %s", qPrintable(gv.DB->Path()));
-        CurrentMainWindowHooks().OfferToSaveReplacedLog();
-        gv.ReplacedLogOffered = true;
-    }
-    return true;
+    if (gv.ReplacedLogOffered)
+        return true;
+    qCWarning(kvlDb, "another file or none has the name of the open log %s", qPrintable(gv.DB->Path()));
+    gv.ReplacedLogOffered = true;
+    CurrentMainWindowHooks().OfferToSaveReplacedLog();
+    return LogNameReplaced();
 }
 
 QString CannotBeWrittenText(const db::Database& log, const QString& reason)
@@ -425,6 +426,7 @@ QString UnwritableCause()
 
 bool LogTakesWrites()
 {
+    NoticeReplacedLog();   // else the write says why it fails
     try {
         CheckOpenLog();
         return true;
@@ -507,10 +509,31 @@ bool WriteFoundDamage(const std::exception& error)
            (dbError->Number() == SQLITE_CORRUPT || dbError->Number() == SQLITE_NOTADB);
 }
 
+namespace {
+
+SaveOnLeaving*& CurrentLeaving()
+{
+    static SaveOnLeaving* current = nullptr;
+    return current;
+}
+
+} // namespace
+
+SaveOnLeaving::SaveOnLeaving() : outer_(CurrentLeaving())
+{
+    CurrentLeaving() = this;
+}
+
+SaveOnLeaving::~SaveOnLeaving()
+{
+    CurrentLeaving() = outer_;
+}
+
 void ShowWriteFailure(const QString& message, std::exception_ptr failure, const QString& title)
 {
     QString cause;
     bool refused = true;   // the cause is the log's refusal of every write
+    bool full = false;
     try {
         if (failure)
             std::rethrow_exception(failure);
@@ -518,12 +541,19 @@ void ShowWriteFailure(const QString& message, std::exception_ptr failure, const 
         qCWarning(kvlDb, "%s %s", qPrintable(message), error.what());
         cause = KnownFailureCause(error);
         refused = dynamic_cast<const db::WriteRefused*>(&error) || cause.isEmpty();
+        const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+        full = dbError && dbError->Number() == SQLITE_FULL;
     }
     if (cause.isEmpty())
         cause = WriteRefusalCause();
     if (!cause.isEmpty() && refused)
         gv.WriteRefusalSaid = true;
-    MsgBox(cause.isEmpty() ? message : message + u'\n' + cause, MsgButtons::OK, MsgIcon::Critical, title);
+    QString text = cause.isEmpty() ? message : message + u'\n' + cause;
+    if (full && CurrentLeaving()) {
+        text += QStringLiteral("\nWhat you typed is not saved.");
+        CurrentLeaving()->told_ = true;
+    }
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, title);
 }
 
 } // namespace kvl

@@ -67,7 +67,8 @@ void SayWhenLogCannotBeWritten();
 // True when the open log takes writes (running the check if it has not run) or no log
 // is open; else shows why, with the error icon, and returns false. For a write the diver
 // asked for, as its road's first step, so that it stops before any work (a download,
-// before the device is read).
+// before the device is read). Where another program took the log's name, the diver is
+// first offered to save the log under a new name; the copy saved takes the write.
 bool LogTakesWrites();
 
 // "Another program replaced \"<path>\", so nothing was written to it." (for a backup,
@@ -78,7 +79,8 @@ QString ReplacedLogText(const QString& path, LogUse use);
 // For a write the program makes on its own (a form's save whenever it is left, the units
 // taken from a dive shown): true when the open log refuses writes, so the write is to be
 // skipped. The refusal is said the first time only; after the open or an asked-for write
-// has said it, nothing more is said.
+// has said it, nothing more is said. A log whose name another program took is offered,
+// once, to be saved under a new name; the copy saved takes the write.
 bool SkipUnaskedWrite();
 
 // Why no write to the open log can succeed now, or empty: the open log's refusal, another
@@ -100,6 +102,25 @@ bool WriteFoundDamage(const std::exception& error);
 // block, failure is the exception being handled. Logs the failure's own reason.
 void ShowWriteFailure(const QString& message, std::exception_ptr failure = std::current_exception(),
                       const QString& title = QStringLiteral("Error"));
+
+// While one lives, the saves are those made as the diver leaves a form (or the
+// program) without being asked: one that failed on a full disk, where staying cannot
+// help, says beneath its cause that what was typed is not saved (ShowWriteFailure), and
+// the diver goes on.
+class SaveOnLeaving {
+public:
+    SaveOnLeaving();
+    ~SaveOnLeaving();
+    SaveOnLeaving(const SaveOnLeaving&) = delete;
+    SaveOnLeaving& operator=(const SaveOnLeaving&) = delete;
+    // True when a failed save said that what was typed is not saved.
+    bool ToldNotSaved() const { return told_; }
+
+private:
+    friend void ShowWriteFailure(const QString&, std::exception_ptr, const QString&);
+    SaveOnLeaving* outer_;
+    bool told_ = false;
+};
 
 // Runs write; when it throws, shows the failure under message (ShowWriteFailure) and
 // returns false. True when the write ran through.

@@ -100,6 +100,17 @@ TEST_F(CommFrmStoreTest, AStoreOntoAFullDiskSaysTheSaveFailedAndWhy)
     EXPECT_EQ(gv.DB->Scalar("PRAGMA integrity_check").ToString(), "ok");
 }
 
+// The unit's settings, stored as the download starts, say a full disk beneath their
+// own message, and the window closes.
+TEST_F(CommFrmStoreTest, SettingsStoredOntoAFullDiskSayTheCause)
+{
+    test::FailWritesAsOnAFullDisk(*gv.DB);
+    dialogs.ExpectMsg("Could not save the dive computer settings.\nThe disk is full.");
+    Listed();
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 0);
+}
+
 // Crossed pages: the window says so at Start, before the device is read, and nothing is stored.
 TEST_F(CommFrmStoreTest, ALogWithCrossedPagesIsRefusedBeforeTheDeviceIsRead)
 {

@@ -5,8 +5,8 @@
 #include "dive/AddDiveOption.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
-
-#include <sqlite3.h>
+#include "shell/core/FormCode.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <functional>
 #include <utility>
@@ -16,28 +16,6 @@ namespace kvl::test {
 namespace {
 
 const char kDiskFull[] = "The disk is full.";
-
-void DiskFull(sqlite3_context* context, int, sqlite3_value**)
-{
-    sqlite3_result_error_code(context, SQLITE_FULL);
-}
-
-// Every write to the open log's tables fails as it does on a full disk; reads go on.
-void FillTheDisk()
-{
-    ASSERT_EQ(sqlite3_create_function(gv.DB->Handle(), "disk_full", 0, SQLITE_UTF8, nullptr, DiskFull, nullptr,
-                                      nullptr),
-              SQLITE_OK);
-    auto tables = gv.DB->OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                       "AND name NOT LIKE 'sqlite%' ;");
-    for (; !tables->EOF(); tables->MoveNext()) {
-        const QString table = tables->Field("name").ToString();
-        for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-            gv.DB->Execute(QStringLiteral("CREATE TEMP TRIGGER \"full_%1_%2\" BEFORE %2 ON main.\"%1\" "
-                                          "BEGIN SELECT disk_full(); END ;")
-                               .arg(table, QString::fromLatin1(event)));
-    }
-}
 
 class WriteFailureTest : public CommandsTest {};
 
@@ -49,6 +27,7 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
         QString message;                                        // the road's own
         QString title;
         std::function<void()> go;
+        QString after = {};   // beneath the cause
     } roads[] = {
         {"delete dive", {{"Are you sure to want to delete dive #1?", MsgAnswer::Yes}}, "Deleting dive error #1.",
          "Error", [this] { Tool("DeleteDive"); }},
@@ -59,6 +38,13 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
              AnswerAddDive(LtdPlace::Beginning);
              Tool("AddDive");
          }},
+        {"leaving the diver's form", {}, "Could not save the diver's information.", "Error",
+         [this] {
+             Side("Personal");
+             Side("Buddies");
+             EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
+         },
+         "\nWhat you typed is not saved."},
         {"dive record", {{kSaveQuestion, MsgAnswer::Yes}}, "Data updating error.", "Error",
          [this] {
              Side("Dive");
@@ -67,12 +53,12 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
          }},
     };
     AddDives(2);
-    FillTheDisk();
+    FailWritesAsOnAFullDisk(*gv.DB);
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
         for (const auto& [text, answer] : road.questions)
             dialogs.ExpectMsg(text, answer);
-        dialogs.ExpectMsg(road.message + '\n' + kDiskFull);
+        dialogs.ExpectMsg(road.message + '\n' + kDiskFull + road.after);
         road.go();
         dialogs.VerifyAllUsed();
         EXPECT_EQ(dialogs.Messages().back().title, road.title);
