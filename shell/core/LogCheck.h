@@ -32,9 +32,9 @@ public:
 // because \"<path>\" is damaged." (without the settings when they were not stored).
 QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried);
 
-// Checks the whole file of log; throws LogDamaged when a page
-// is claimed twice, the free list is broken, a page belongs to no one, or any table but
-// the samples is damaged, its index keys included. The reason goes to the kvl.db category.
+// Checks the whole file of log; throws LogDamaged when a page is claimed twice, the
+// free list is broken, a page belongs to no one, or any table but the samples is
+// damaged, its index keys included. The reason goes to the kvl.db category.
 void CheckLogPages(db::Database& log);
 
 // "\"<path>\" cannot be written, so changes will not be saved."
@@ -104,9 +104,9 @@ void ShowWriteFailure(const QString& message, std::exception_ptr failure = std::
                       const QString& title = QStringLiteral("Error"));
 
 // While one lives, the saves are those made as the diver leaves a form (or the
-// program) without being asked: one that failed on a full disk, where staying cannot
-// help, says beneath its cause that what was typed is not saved (ShowWriteFailure), and
-// the diver goes on.
+// program) without being asked: one that failed on a full disk says beneath its cause
+// that what was typed is not saved (ShowWriteFailure), and the diver goes on instead of
+// being held on the form until room is made.
 class SaveOnLeaving {
 public:
     SaveOnLeaving();
