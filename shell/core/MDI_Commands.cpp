@@ -45,11 +45,13 @@ bool SaveOpenForm(SaveOccasion occasion, int code)
         // On a log that takes no writes, a form that saves whenever it is left would hold
         // the diver on it for good: its save is skipped, the refusal said once. A save
         // that failed because no write can succeed now holds no one either: it has said why.
-        // Nor does a save on a full disk, once it has said that what was typed is not saved.
+        // A form left as the log holds it writes nothing, and so asks (and waits) for nothing.
+        // Nor does a save on a full disk hold the diver, once it has said that what was
+        // typed is not saved.
         std::optional<SaveOnLeaving> leaving;
         if (occasion != SaveOccasion::SaveCommand && code != FormCode::Dive)   // the record asks first
             leaving.emplace();
-        const bool skipped = SavesOnItsOwn(occasion, code) && SkipUnaskedWrite();
+        const bool skipped = SavesOnItsOwn(occasion, code) && FormDiffersFromLog(code) && SkipUnaskedWrite();
         if (!skipped && !SaveFormChanges(code) && WriteRefusalCause().isEmpty() && !(leaving && leaving->ToldNotSaved()))
             return false;
     }

@@ -80,12 +80,22 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
         std::function<void()> before;   // while the name still leads to the held log
         std::function<void()> road;     // after, up to the exit
     } cases[] = {
-        {"leaving the diver's form", false, [] {},
+        {"leaving the diver's form after an edit", false, [] {},
          [&] {
+             PersonalFrm::Instance().PInfo().TypeValue("CITY", "Hilo");
              ExpectSavedCopy(Offer(log, LogUse::Open), saved);
              toDive();
          }},
-        {"saving a dive", false, toDive,
+        {"saving a dive", false,
+         [&] {
+             toDive();
+             // The next dive was entered in the other units, which showing it takes.
+             const qint64 next = gv.DB->Scalar("Select DIVEID from DIVEDATA where LIFETIMEDIVENO > ? "
+                                               "order by LIFETIMEDIVENO limit 1 ;",
+                                               {gv.CurrentDive.LIFETIMEDIVENO})
+                                     .ToLong();
+             gv.DB->Execute("Update DIVE_DC_SETTINGS set UNITS = ? where DIVEID = ? ;", {int(gv.UnitSystem), next});
+         },
          [&] {
              emit DiveFrm::Instance().MemoTxt().KeyDown(0);
              DiveFrm::Instance().MemoTxt().SetText("Night dive");
@@ -105,12 +115,8 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
              EXPECT_EQ(gv.LogFilePath, another);
              dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
          }},
-        // The diver's form saves as the exit closes it: the offer comes there.
-        {"the exit", false, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Open), saved); }},
-        {"the exit, the name removed", true, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Open), saved); }},
-        {"the exit from a form that saves nothing", false,
-         [] { MainFrm().SmartBar->Items("History").SetSelected(true); },
-         [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
+        {"the exit", false, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
+        {"the exit, the name removed", true, [] {}, [&] { ExpectSavedCopy(Offer(log, LogUse::Backup), saved); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

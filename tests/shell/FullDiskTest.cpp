@@ -60,11 +60,11 @@ TEST_F(FullDiskTest, LeavingTheDiversFormSaysWhatIsNotSavedAndGoesOn)
         std::function<void()> road;
         std::function<bool()> wentOn;
     } cases[] = {
-        {"a side-bar item", "Cozumel", {refused}, [] { MainFrm().SmartBar->Items("Buddies").SetSelected(true); },
-         [] { return gv.ActiveFormID == FormCode::Buddies; }},
-        {"a side-bar item, nothing typed", nullptr, {refused},
+        {"a side-bar item, nothing typed", nullptr, {},   // nothing to write, nothing to say
          [] { MainFrm().SmartBar->Items("Dive").SetSelected(true); },
          [] { return gv.ActiveFormID == FormCode::Dive; }},
+        {"a side-bar item", "Cozumel", {refused}, [] { MainFrm().SmartBar->Items("Buddies").SetSelected(true); },
+         [] { return gv.ActiveFormID == FormCode::Buddies; }},
         {"Exit", "Cozumel", {refused, kBackupQuestion}, [] { MainFrm().mnuExit_Click(); },
          [] { return MainFrm().ProgramEnded(); }},
         {"the window's close", "Cozumel", {refused, kBackupQuestion},
@@ -74,6 +74,7 @@ TEST_F(FullDiskTest, LeavingTheDiversFormSaysWhatIsNotSavedAndGoesOn)
          },
          [] { return MainFrm().ProgramEnded(); }},
     };
+    // Each road runs in a child of its own: what is typed here stays for the cases after.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.typed)

@@ -3,9 +3,12 @@
 #include "tests/shell/CommandsTest.h"
 
 #include "dive/AddDiveOption.h"
+#include "people/PersonalFrm.h"
+#include "platform/widgets/PropertyGrid.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
 #include "shell/core/FormCode.h"
+#include "shell/core/LogCheck.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <functional>
@@ -31,8 +34,6 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
     } roads[] = {
         {"delete dive", {{"Are you sure to want to delete dive #1?", MsgAnswer::Yes}}, "Deleting dive error #1.",
          "Error", [this] { Tool("DeleteDive"); }},
-        {"delete all dives", {{"Are you sure to want to delete all dives?", MsgAnswer::Yes}},
-         "Could not delete all dives.", "Delete all dives", [this] { Tool("DeleteAllDives"); }},
         {"add dive by hand", {}, "Could not initial new manual dive.", "Error",
          [this] {
              AnswerAddDive(LtdPlace::Beginning);
@@ -41,6 +42,7 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
         {"leaving the diver's form", {}, "Could not save the diver's information.", "Error",
          [this] {
              Side("Personal");
+             PersonalFrm::Instance().PInfo().TypeValue("CITY", "Cozumel");
              Side("Buddies");
              EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
          },
@@ -65,6 +67,23 @@ TEST_F(WriteFailureTest, EveryRoadShowsItsOwnMessageWithTheCauseBeneath)
         EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
         EXPECT_EQ(Count("DIVEDATA"), 2);
     }
+}
+
+// Delete all empties the log on a connection of its own, which a full disk meets as well.
+TEST_F(WriteFailureTest, DeleteAllOnAFullDiskSaysItBeneathItsOwnMessage)
+{
+    AddDives(2);
+    ASSERT_TRUE(LogTakesWrites());   // the check is done before the disk fills: its thread stays here
+    const QStringList said{"Are you sure to want to delete all dives?",
+                           QStringLiteral("Could not delete all dives.\n") + kDiskFull};
+    const int result = RunWithFileSizeLimit(4096, [&] {
+        dialogs.SetFailureHook([](const QString&) {});   // judged below, by the parent
+        dialogs.ExpectMsg(said[0], MsgAnswer::Yes).ExpectMsg(said[1]);
+        Tool("DeleteAllDives");
+        return (dialogs.MessageTexts() == said ? 1 : 0) + (dialogs.Messages().back().title == "Delete all dives" ? 2 : 0);
+    });
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(Count("DIVEDATA"), 2);
 }
 
 } // namespace
