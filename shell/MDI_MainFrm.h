@@ -6,6 +6,7 @@
 
 #include "forms/FormHost.h"
 #include "platform/db/Db.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogLock.h"
 #include "shell/core/MainWindowHooks.h"
 
@@ -44,6 +45,10 @@ public:
     // The exit road: saves the open form, closes the log, offers a backup and ends
     // the program. Returns false when the exit stopped (the dive record refused an edit).
     bool mnuExit_Click();
+
+    // True while a write waits for the log's check, after telling the diver to wait: no
+    // other command may run then (every command of the window asks this first).
+    bool CommandHeld();
 
     // Ends the program: closes the window and leaves the event loop. Code that calls
     // something able to end the program returns at once when ProgramEnded() is true.
@@ -155,8 +160,11 @@ protected:
 
 private:
     QWidget* CreateChildArea(QWidget* parent);
-    // The first write's wait for the log's check, in the progress window (CheckWaiter).
-    void WaitForLogCheck(const std::function<bool()>& finished);
+    // The first write's wait for the log's check, in the progress window with its
+    // progress and Cancel (CheckWaiter); false when the diver would not wait.
+    bool WaitForLogCheck(const CheckWait& wait);
+    // Cancel of the wait of Exit's own save: true when the diver ends without saving.
+    bool EndWithoutSaving();
     void FocusShownForm(ChildForm& form);
     // Opens at the preferred size, or at the screen's free area when that is smaller.
     void FitToScreen(const QSize& preferred);
@@ -184,6 +192,9 @@ private:
     // still holding it reads on, and its writes say that another program took its name.
     std::unique_ptr<db::Database> leftLog_;
     bool exiting_ = false;
+    // Exit's own saves are running, and the diver chose to end without what waits.
+    bool savingForExit_ = false;
+    bool endUnsaved_ = false;
 };
 
 // True when the browsed dive list is empty (or no log is open).

@@ -113,7 +113,11 @@ bool MDI_MainFrm::mnuExit_Click()
     // name, their save offers, once more, to save the log under a new name and goes into
     // that copy. Without a save the offer comes here; either way nothing is backed up.
     gv.ReplacedLogOffered = false;
-    if (!SaveFormsOnExit())
+    savingForExit_ = true;
+    endUnsaved_ = false;
+    const bool saved = SaveFormsOnExit();
+    savingForExit_ = false;
+    if (!saved && !endUnsaved_)
         return false;
     const bool replaced = gv.ReplacedLogOffered || gv.ReplacedLogCopied || SaveReplacedLog(LogUse::Backup);
     exiting_ = true;
@@ -143,8 +147,8 @@ bool MDI_MainFrm::SaveFormsOnExit()
 
 void MDI_MainFrm::closeEvent(QCloseEvent* event)
 {
-    // The title bar's close goes the exit road's way.
-    if (exiting_ || mnuExit_Click()) {
+    // The title bar's close goes the exit road's way, once no write waits for the check.
+    if (exiting_ || (!CommandHeld() && mnuExit_Click())) {
         MDIForm_Unload();
         event->accept();
     } else {
