@@ -341,8 +341,12 @@ void MDI_MainFrm::BackUpDiveLog()
     const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
     WriteChosenFile(dialog, [this, &title](const QString& target) {
         QString error;
+        bool copied = false;
         std::optional<ProgressWindow> progress(std::in_place, this, title, "Backing up the data file...");
-        const bool copied = CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress->Step()) >= 0;
+        // On a thread: the copy of a big log and its flush to the disk take seconds.
+        progress->RunElsewhere([&error, &copied, &target, log = gv.LogFilePath](const WorkProgress& step) {
+            copied = CopyFileReplacing(log, target, {}, &error, {}, step) >= 0;
+        });
         const bool cancelled = progress->Cancelled();
         // Gone before the message: left open, it would cover it and take its keys.
         progress.reset();

@@ -644,6 +644,7 @@ void LocationFrm::AddCatalogName()
     if (!WriteOrSay([&] { site::AddCatalogName(*gv.DB, catalog, name); }))
         return;
     list.Pick(list.AddItem(name));
+    list.TellAdded(name);
     LOCATION_Update_LocationData();
 }
 
@@ -661,6 +662,7 @@ void LocationFrm::DeleteCatalogName()
         return;
     list.RemoveItem(list.ListIndex());
     list.SetListIndex(-1);
+    list.TellDeleted(name);
     edited_.Mark(Array::Combo, PopupIndex_);
     if (shownRow_)
         shownRow_->lists[Index(listId)] = QStringLiteral("NONE");

@@ -1,13 +1,16 @@
 #pragma once
 // The progress of long work in a window-modal dialog with "Cancel" (or without, for work
 // that must end by itself), shown once the work has lasted half a second; the windows
-// keep repainting while the work runs.
+// keep repainting while the work runs, and a screen reader's questions are answered
+// within a few milliseconds.
 
 #include "platform/runtime/Progress.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProgressDialog>
+
+#include <functional>
 
 namespace kvl {
 
@@ -17,10 +20,12 @@ class ProgressWindow {
 public:
     ProgressWindow(QWidget* parent, const QString& title, const QString& label,
                    CancelButton cancel = CancelButton::Shown);
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
 
     // Shows done of total and lets pending events run (at the first call, then every few
-    // hundredths of a second); false once the diver has pressed Cancel. Until the window
-    // shows, the diver's clicks and keys wait: the command that runs is not entered again.
+    // milliseconds); false once the diver has pressed Cancel. Until the window shows, the
+    // diver's clicks and keys wait: the command that runs is not entered again.
     bool Report(qint64 done, qint64 total);
     // For work that runs elsewhere: lets events run for a few hundredths of a second, the
     // bar at done of total, or moving to and fro for work that cannot tell how far it is.
@@ -29,13 +34,21 @@ public:
     void Resume();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
+    // Runs work that touches no widget on a thread of its own, the window showing how far
+    // it has come, each event handled as it comes meanwhile (a step of the work, such as a
+    // file's flush to the disk, may take seconds). The work's WorkProgress stops it once
+    // the diver has pressed Cancel; false when it was stopped before it began. What the
+    // work throws is thrown here.
+    bool RunElsewhere(const std::function<void(const WorkProgress&)>& work);
     bool Cancelled() const;
 
 private:
     QEventLoop::ProcessEventsFlags EventsLetIn() const;
+    void Show(qint64 done, qint64 total);
 
     QProgressDialog dialog_;
-    QElapsedTimer sinceEvents_;
+    QElapsedTimer sinceEvents_;       // since the last turn of the event loop
+    QElapsedTimer sinceEventsCame_;   // since the last turn that handled events
     bool waited_ = false;
 };
 
