@@ -626,13 +626,14 @@ void CommFrm::mnuSaveDives_Click()
     ShowSelection(false);
     SetAwakeTimer->stop();
     const std::vector<CheckItem*> lines = DiveLines();
-    const bool anyTicked = std::any_of(lines.begin(), lines.end(), [](CheckItem* i) { return i->Ticked(); });
-    if (!anyTicked) {
+    const int ticked = int(std::count_if(lines.begin(), lines.end(), [](CheckItem* i) { return i->Ticked(); }));
+    if (ticked == 0) {
         MsgBox("No dive has been selected.", MsgButtons::OK, MsgIcon::Exclamation, "Save Dives");
     } else {
         SetMessage("Saving selected dives...");
-        storeFailure_.clear();
-        divesTried_ = 0;
+        storeFailed_ = false;
+        logDamaged_ = false;
+        divesTried_ = ticked;
         divesStored_ = 0;
         SaveLifetimeNo = gv.NewDiveLTD - 1;
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -642,6 +643,8 @@ void CommFrm::mnuSaveDives_Click()
                 M.Busy = false;
                 return;
             }
+            if (logDamaged_)
+                break;
             if (!item->Enabled() || !item->Ticked())
                 continue;
             item->SetEnabled(false);
@@ -686,24 +689,27 @@ void CommFrm::mnuSaveDives_Click()
 }
 
 // Dives skipped as invalid leave the save "completed"; a dive the log would not take
-// makes it "failed", and the first failure's cause is shown.
+// makes it "failed" (each failure said with its cause as it came). A log found damaged
+// midway is said with what went in before it.
 void CommFrm::SayHowTheSaveEnded()
 {
-    if (storeFailure_.isEmpty()) {
-        SetMessage("Saving dives...completed.");
-        return;
+    SetMessage(storeFailed_ ? "Saving dives...failed." : "Saving dives...completed.");
+    if (logDamaged_) {
+        MsgBox(PartlyStoredText(LogDB().Path(), settingsStored_, divesStored_, divesTried_), MsgButtons::OK,
+               MsgIcon::Critical, "Save Dives");
     }
-    SetMessage("Saving dives...failed.");
-    const QString logPath = gv.DB ? gv.DB->Path() : QString();
-    const bool damaged = storeFailure_ == DamagedLogText(logPath);
-    MsgBox(damaged ? PartlyStoredText(logPath, settingsStored_, divesStored_, divesTried_) : storeFailure_,
-           MsgButtons::OK, MsgIcon::Critical, "Save Dives");
 }
 
-void CommFrm::NoteStoreFailure(const QString& cause)
+void CommFrm::StoreFailed(const QString& message, const QString& title, std::exception_ptr failure)
 {
-    if (storeFailure_.isEmpty())
-        storeFailure_ = cause;
+    storeFailed_ = true;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        logDamaged_ = WriteFoundDamage(error);
+    }
+    ShowWriteFailure(message, failure, title);
 }
 
 int CommFrm::NextDiveStart(const std::vector<CheckItem*>& lines, size_t from) const
@@ -725,13 +731,11 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     const device::DiveToConvert dive{record, SaveLifetimeNo, gv.AddDiveMode == kAddDownload + kAddAtBeginning || gv.AddDiveMode == kAddDownload + kAddAtTypedNumber,
                                      gv.SelectedModelID, M.UnitSerialNo, gv.DCVersion};
     RowId diveId = 0;
-    ++divesTried_;
     try {
         const device::ConvertResult result = device::ConvertDive(LogDB(), Link->Link.RxBuffer, dive);
         if (!result.error.isEmpty()) {
             const bool dataError = result.error == "Dive Data Error";
-            MsgBox(result.error, MsgButtons::OK, MsgIcon::Critical, dataError ? "error" : "Error");
-            NoteStoreFailure(result.cause);
+            StoreFailed(result.error, dataError ? "error" : "Error", result.failure);
             return;
         }
         diveId = result.diveId;
@@ -739,8 +743,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
         gv.rsDiveDCSettings = LogDB().OpenRecordset("Select * from DIVE_DC_SETTINGS Where DIVEID = ? ;", {result.diveId});
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the dive failed:" << e.Message();
-        MsgBox("Error adding new dive.", MsgButtons::OK, MsgIcon::Critical, "Error");
-        NoteStoreFailure(WriteFailureText(LogDB(), e));
+        StoreFailed("Error adding new dive.", "Error", std::current_exception());
         return;
     }
     DiveStored(diveId);
@@ -761,7 +764,7 @@ void CommFrm::SaveData()
         device::SaveArchive(DownloadFilePath, DataTemplatePath, content, {DownloadFileDB, rsDownloadIndex});
     if (error.isEmpty())
         return;
-    const QString stored = storeFailure_.isEmpty() ? "The dives were stored in the log"
+    const QString stored = !storeFailed_ ? "The dives were stored in the log"
                                                    : "The dives that could be stored are in the log";
     MsgBox(error + "\n" + stored + "; their archive copy \"" + QDir::toNativeSeparators(DownloadFilePath)
                + "\" was not saved.",
@@ -795,7 +798,7 @@ void CommFrm::Qor_Comm_LoadDivesList()
 
 void CommFrm::FailSettings()
 {
-    MsgBox(WithWriteRefusal("Could not save the dive computer settings."), MsgButtons::OK, MsgIcon::Critical, "Error");
+    ShowWriteFailure("Could not save the dive computer settings.");
     Link->Qor_Sleep();
     mnuClose_Click();
 }

@@ -170,7 +170,8 @@ private:
     // the next ticked line reads none (or there is none).
     int NextDiveStart(const std::vector<CheckItem*>& lines, size_t from) const;
     void Unload();
-    void NoteStoreFailure(const QString& cause);
+    // Shows a dive's failed store under message and keeps what it says of the save.
+    void StoreFailed(const QString& message, const QString& title, std::exception_ptr failure);
     void SayHowTheSaveEnded();
 
     quint8 mode_;
@@ -181,10 +182,11 @@ private:
     bool unloaded_ = false;
     bool closeQueued_ = false;
     std::vector<RowId> storedDives_;
-    // The first database failure of the save under way, in the diver's words; empty
-    // while every dive it stored went in (or was skipped as invalid).
-    QString storeFailure_;
-    // What the save under way tried to store and stored, for a failure's message.
+    // A dive of the save under way failed to store (one skipped as invalid did not); the
+    // log was found damaged, so the save writes nothing more.
+    bool storeFailed_ = false;
+    bool logDamaged_ = false;
+    // The dives the save under way was to store and stored, for a failure's message.
     int divesTried_ = 0;
     int divesStored_ = 0;
     bool settingsStored_ = false;   // the unit's settings went into the log in this window

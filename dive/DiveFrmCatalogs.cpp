@@ -101,7 +101,7 @@ void DiveFrm::Catalog_Select(const CatalogSide& side)
     try {
         LinkDiveToCatalogEntry(side, loadedDiveId_, id);
     } catch (const db::DbError&) {
-        MsgBox(WithWriteRefusal(side.updateError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(side.updateError);
     }
 }
 
@@ -135,7 +135,7 @@ void DiveFrm::AddCatalogName(const CatalogSide& side)
             MsgBox(side.exists, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Warning"));
         }
     } catch (const db::DbError&) {
-        MsgBox(WithWriteRefusal(side.updateError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(side.updateError);
         return;
     }
     gv.CurrentDive.*side.member = db::Value(id);
@@ -157,7 +157,7 @@ void DiveFrm::DeleteCatalogName(const CatalogSide& side)
     try {
         DeleteCatalogEntry(side, id);
     } catch (const db::DbError&) {
-        MsgBox(WithWriteRefusal(side.deleteError), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(side.deleteError);
         return;
     }
     db::Value& own = gv.CurrentDive.*side.member;

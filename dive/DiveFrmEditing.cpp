@@ -568,7 +568,7 @@ bool DiveFrm::DIVE_Update_DiveData()
         return false;
     if (gv.DiveChanged == kDiveEdited) {
         const bool renumber = DateTimeChanged;
-        const bool written = LogTakesWrites() && WriteOrSay("saving the dive record", [this, renumber] {
+        const bool written = LogTakesWrites() && WriteOrSay([this, renumber] {
             db::Transaction tx(*gv.DB);
             if (model_)
                 AddDCModel(*model_);

@@ -24,13 +24,6 @@ using namespace people;
 
 namespace {
 
-// A write that failed: its message, with the log's refusal beneath it when the log
-// takes no writes.
-void ShowError(const QString& text)
-{
-    MsgBox(WithWriteRefusal(text), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
-}
-
 QString KindWord(const CompanionKind& kind)
 {
     return QString::fromLatin1(kind.word);
@@ -171,7 +164,7 @@ void BuddiesFrm::StoreTicks(const CompanionKind& kind)
             return;
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << kind.word << "ticks not stored:" << e.Message();
-        ShowError(QStringLiteral("Error saving dive companions."));
+        ShowWriteFailure(QStringLiteral("Error saving dive companions."));
     }
     LoadTicks(kind);   // the list shows what the log holds
 }
@@ -266,7 +259,7 @@ bool BuddiesFrm::StorePerson()
         return true;
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << "person not saved:" << e.Message();
-        ShowError(QStringLiteral("Error saving companion information."));
+        ShowWriteFailure(QStringLiteral("Error saving companion information."));
         return false;
     }
 }
@@ -368,7 +361,7 @@ void BuddiesFrm::AddPerson()
         added = people::AddPerson(LogDB(), *kind, name);
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << "person not added:" << e.Message();
-        ShowError("Error adding " + word + ".");
+        ShowWriteFailure("Error adding " + word + ".");
         return;
     }
     Update_AddDel_Buddies();
@@ -399,7 +392,7 @@ void BuddiesFrm::DeleteSelectedPerson()
         DeletePerson(LogDB(), *kind, deleted);
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << "person not deleted:" << e.Message();
-        ShowError("Error deleting " + word + ".");
+        ShowWriteFailure("Error deleting " + word + ".");
         return;
     }
     if (deleted == shownPersonId_) {   // nothing typed could be kept for him now

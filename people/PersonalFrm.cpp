@@ -85,24 +85,25 @@ bool PersonalFrm::SaveInfo()
 {
     if (!gv.DB)
         return true;
-    bool saved = true;
+    std::exception_ptr failure;   // the first, whose cause is shown
     try {
         StoreDiver();
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << "diver not saved:" << e.Message();
-        saved = false;
+        failure = std::current_exception();
     }
     try {
         WriteUnitFlags();
     } catch (const db::DbError& e) {
         qCWarning(lcPeople) << "units not saved:" << e.Message();
-        saved = false;
+        if (!failure)
+            failure = std::current_exception();
     }
+    const bool saved = !failure;
     if (saved)
         gv.PersonChanged = false;
     else
-        MsgBox(WithWriteRefusal("Could not save the diver's information."), MsgButtons::OK, MsgIcon::Critical,
-               "Error");
+        ShowWriteFailure("Could not save the diver's information.", failure);
     try {
         ShowCurrentLTD();
     } catch (const db::DbError& e) {

@@ -727,15 +727,14 @@ bool DCFrm::SaveSettings()
     choices.samplePosition = SampleRateOpt->ListIndex();
     choices.changeDateAndTime = Check1->isChecked();
     // The grid lists the edited set's legs whatever row is shown, so its alarms are saved.
-    switch (SaveEditedSet(LogDB(), gv.SelectedModelID, EditedSettingsRow(choices), GridAlarms())) {
+    const SavedSet saved = SaveEditedSet(LogDB(), gv.SelectedModelID, EditedSettingsRow(choices), GridAlarms());
+    switch (saved.step) {
     case SaveFailure::None: break;
     case SaveFailure::SettingsRow:
-        MsgBox(WithWriteRefusal(QStringLiteral("Could not save the dive computer settings.")), MsgButtons::OK,
-               MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(QStringLiteral("Could not save the dive computer settings."), saved.failure);
         return false;
     case SaveFailure::LegAlarm:
-        MsgBox(WithWriteRefusal(QStringLiteral("Error Updating NAV alarm.")), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Error"));
+        ShowWriteFailure(QStringLiteral("Error Updating NAV alarm."), saved.failure);
         return false;
     }
     gv.DCDateText = texts.date;
@@ -787,11 +786,9 @@ void DCFrm::ClearNav()
 
 void DCFrm::ShowLegWrite(const LegRequest& request)
 {
-    FormMessage failure = WriteLegRequest(LogDB(), gv.SelectedModelID, request);
-    if (failure.text.isEmpty())
-        return;
-    failure.text = WithWriteRefusal(failure.text);
-    ShowMessage(failure);
+    const FormMessage failure = WriteLegRequest(LogDB(), gv.SelectedModelID, request);
+    if (!failure.text.isEmpty())
+        ShowMessage(failure);
 }
 
 void DCFrm::ShowLegWrite(LegWrite write, int leg, int heading, qint32 seconds)

@@ -108,6 +108,7 @@ void MDI_MainFrm::LoadDatabase()
 {
     if (!FileExists(gv.LogFilePath)) {
         ShowError("Database file is missing. Program terminated.");
+        SaveReplacedLog(LogUse::Open);   // the held log lives only through this window
         EndProgram();
         return;
     }
@@ -136,8 +137,10 @@ void MDI_MainFrm::LoadDatabase()
         return;
     }
     if (gv.DBIsOpen) {
+        const QString opening = gv.LogFilePath;
         SaveReplacedLog(LogUse::Open);   // its last chance: the held log has no name now
-        CloseChildFormWithLog(gv.ActiveFormID);
+        CloseChildFormWithLog(gv.ActiveFormID);   // into the copy, when one was saved
+        gv.LogFilePath = opening;
         CloseLogDatabase();
         gv.ActiveFormID = FormCode::LogOpened;
         gv.DBIsOpen = false;
@@ -151,6 +154,7 @@ void MDI_MainFrm::LoadDatabase()
     }
     gv.LogLock = std::move(next.lock);
     gv.DB = std::move(next.db);
+    leftLog_.reset();
     gv.WriteRefusalSaid = false;
     gv.ReplacedLogOffered = false;
     gv.ReplacedLogCopied = false;
@@ -214,6 +218,7 @@ void MDI_MainFrm::OpenDiveLog()
                 if (MsgBox("Invalid data file. Do you want to open another data file?\n" + refusal_->Text(),
                            MsgButtons::YesNo, MsgIcon::Critical, "Opening Log File") == MsgAnswer::Yes)
                     continue;
+                SaveReplacedLog(LogUse::Open);
                 CloseLogDatabase();
                 EndProgram();
                 return;
@@ -277,7 +282,7 @@ void MDI_MainFrm::CreateNewUser()
             gv.rsUserInfo->SetField(column, " ");
         gv.rsUserInfo->Update();
     } catch (const db::DbError&) {
-        ShowError(WithWriteRefusal("Could not add new diver."));
+        ShowWriteFailure("Could not add new diver.");
     }
 }
 
@@ -361,15 +366,54 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
     if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
                MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
         return true;
-    WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&title](const QString& target) {
+    QString copy;
+    WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&copy, &title](const QString& target) {
         const QString error = SaveLogCopy(*gv.DB, target);
         gv.ReplacedLogCopied = error.isEmpty();
         if (error.isEmpty())
-            MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
+            copy = target;
         else
             ShowError("Could not save data file.\n" + error, title);
     });
+    if (!copy.isEmpty()) {
+        UseLogCopy(copy);   // once the copy's lock for the write is gone
+        MsgBox("Your log has been saved to: " + copy, MsgButtons::OK, MsgIcon::Information, title);
+    }
     return true;
+}
+
+void MDI_MainFrm::UseLogCopy(const QString& path)
+{
+    OpenedLog copy;
+    try {
+        copy = OpenCheckedLog(path);
+    } catch (const std::exception& error) {
+        qCWarning(kvlDb, "the copy %s could not be opened: %s", qPrintable(path), error.what());
+        return;   // the held log stays in use; its writes say why they fail
+    }
+    // The sets the program writes through go to the copy, on the same dive.
+    gv.rsTemp.reset();
+    gv.rsUserInfo.reset();
+    const bool unitsOpen = gv.rsUnits != nullptr;
+    const bool settingsOpen = gv.rsDiveDCSettings != nullptr;
+    leftLog_ = std::move(gv.DB);
+    gv.DB = std::move(copy.db);
+    gv.LogLock = std::move(copy.lock);
+    gv.LogFilePath = path;
+    WriteKvlSetting("LastDiveLog", path);
+    gv.WriteRefusalSaid = false;
+    gv.ReplacedLogOffered = false;
+    if (unitsOpen)
+        gv.rsUnits = gv.DB->OpenRecordset("Select * from UNITS_OF_MEASUREMENT ;");
+    if (settingsOpen)
+        gv.rsDiveDCSettings = gv.DB->OpenRecordset("Select * from DIVE_DC_SETTINGS where DIVEID = ? ;",
+                                                   {db::Value(gv.CurrentDiveID)});
+    if (gv.rsDiveData) {
+        gv.rsDiveData = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
+        if (gv.CurrentDiveID > 0)
+            gv.rsDiveData->FindFirst(QStringLiteral("DIVEID"), gv.CurrentDiveID);
+    }
+    ShowLogInStatusBar();
 }
 
 void MDI_MainFrm::RestoreDiveLog()

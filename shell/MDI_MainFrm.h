@@ -5,6 +5,7 @@
 // back up, restore). There is one instance, reached through MainFrm().
 
 #include "forms/FormHost.h"
+#include "platform/db/Db.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogLock.h"
 #include "shell/core/MainWindowHooks.h"
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -85,7 +87,8 @@ public:
     // When another program has put a file in the place of the log this window holds (or
     // removed its name), says so (ReplacedLogText for use) and offers to save the log,
     // from this window's connection, under a new name, unless a copy was saved already;
-    // true then (nothing is to be backed up from the name), else false.
+    // true then (nothing is to be backed up from the name), else false. A copy saved so
+    // is the log in use from then on: the forms' saves that follow go into it.
     bool SaveReplacedLog(LogUse use);
     void RestoreDiveLog();
     // The end of a log-file command (open, create, restore), however it went: the window
@@ -172,6 +175,8 @@ private:
     void ShowOpenedLog();
     void OfferNewLog();
     bool SaveFormsOnExit();
+    // Makes the copy at path, just saved from the held log, the log in use.
+    void UseLogCopy(const QString& path);
     bool LastOpenRefusedFor(RefusalCause cause) const { return refusal_ && refusal_->Cause() == cause; }
 
     QScrollArea* childScroll_;
@@ -183,6 +188,9 @@ private:
     // Why the last LoadDatabase refused its log (the roads ask their next question by
     // it), with the refusal's sentence; empty when it opened one.
     std::optional<LogRefused> refusal_;
+    // The held log a copy took over from: kept until another log opens, so that a road
+    // still holding it reads on, and its writes say that another program took its name.
+    std::unique_ptr<db::Database> leftLog_;
     bool exiting_ = false;
     // Exit's own saves are running, and the diver chose to end without what waits.
     bool savingForExit_ = false;

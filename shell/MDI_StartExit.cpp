@@ -14,6 +14,7 @@
 #include "reports/core/GaugeSettings.h"
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/MDI_Commands.h"
@@ -108,15 +109,17 @@ void MDI_MainFrm::MDIForm_Unload()
 
 bool MDI_MainFrm::mnuExit_Click()
 {
-    // A held log whose name another program took is offered first: the forms' saves
-    // that follow can write nothing, and say nothing more.
-    const bool replaced = SaveReplacedLog(LogUse::Backup);
+    // The open form's edits are taken first: where another program took the held log's
+    // name, their save offers, once more, to save the log under a new name and goes into
+    // that copy. Without a save the offer comes here; either way nothing is backed up.
+    gv.ReplacedLogOffered = false;
     savingForExit_ = true;
     endUnsaved_ = false;
     const bool saved = SaveFormsOnExit();
     savingForExit_ = false;
     if (!saved && !endUnsaved_)
         return false;
+    const bool replaced = gv.ReplacedLogOffered || gv.ReplacedLogCopied || SaveReplacedLog(LogUse::Backup);
     exiting_ = true;
     CloseLogDatabase();
     if (!replaced)
@@ -130,14 +133,16 @@ bool MDI_MainFrm::mnuExit_Click()
 // save as closing them would, so the diver's and the companions' edits are kept.
 bool MDI_MainFrm::SaveFormsOnExit()
 {
+    // A save that failed on a full disk holds no one once it has said so: the program ends.
+    SaveOnLeaving leaving;
     const int code = gv.ActiveFormID;
     if (code != FormCode::Dive)
-        return SaveOpenForm(SaveOccasion::Closing, code);
+        return SaveOpenForm(SaveOccasion::Closing, code) || leaving.ToldNotSaved();
     if (gv.CurrentDiveID <= 0)
         return true;
     // As on leaving the dive for another: No to a dive just added takes it out again.
     CommitDiveRecordEdit();
-    return LeaveOpenDive() != LeaveResult::Refused;
+    return LeaveOpenDive() != LeaveResult::Refused || leaving.ToldNotSaved();
 }
 
 void MDI_MainFrm::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include "dive/DivesListingFrm.h"
 #include "forms/ModalForms.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/runtime/Logging.h"
 #include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
@@ -37,9 +38,7 @@ void ReopenDiveList()
 // come back with the next form and walk dives that are gone.
 void DeleteEveryDive()
 {
-    QString error;
-    if (DeleteAllDives(&error) == DeleteAllResult::Failed)
-        MsgBox("Could not delete all dives: " + error, MsgButtons::OK, MsgIcon::Critical, "Delete all dives");
+    DeleteAllDives();
     if (gv.CurrentDiveID == -1)
         ReopenDiveList();
 }
@@ -62,8 +61,7 @@ RowId AddManualDive(AddDiveAction action)
     } catch (const db::DbError&) {
         // The room was not made or the add not committed: no dive was added.
         ForgetNewDive();
-        MsgBox(WithWriteRefusal(QStringLiteral("Could not initial new manual dive.")), MsgButtons::OK,
-               MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(QStringLiteral("Could not initial new manual dive."));
         return 0;
     }
 }
@@ -97,6 +95,19 @@ qint64 FirstDownloadedDive(const std::vector<qint64>& diveIds)
     }
 }
 
+// A road the log refused wrote nothing, and a damaged log's list may not be read: the
+// window goes back to the form it came from, and a read that fails there is said as the
+// log's refusal.
+void GoBackAfterRefusal(MDI_MainFrm& frm, int form)
+{
+    try {
+        frm.RefreshChildForms(form);
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "showing the form again failed: %s", error.what());
+        MsgBox(WriteRefusalCause(), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+    }
+}
+
 void AddDive(MDI_MainFrm& frm)
 {
     const int noted = gv.ActiveFormID;
@@ -119,6 +130,10 @@ void AddDive(MDI_MainFrm& frm)
     default:
         added = AddManualDive(action);
         break;
+    }
+    if (added == 0 && downloaded.empty() && !WriteRefusalCause().isEmpty()) {
+        GoBackAfterRefusal(frm, noted);
+        return;
     }
     const RowId before = gv.CurrentDiveID;
     ReopenDiveList();

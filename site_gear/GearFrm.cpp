@@ -300,7 +300,7 @@ void GearFrm::Combo1_Click(int Index)
         return;
     if (Index != kGear) {
         edited_.Mark(GearControl::Combo1, Index);
-        WriteOrSay("writing a gear item", [&] { UpdateEachGearInfo(Index); });
+        WriteOrSay([&] { UpdateEachGearInfo(Index); });
         return;
     }
     ChooseSet(true);
@@ -334,7 +334,7 @@ void GearFrm::ChooseSet(bool loadSet)
     edited_.Mark(GearControl::Combo1, kGear);
     const QString set = Combo1(kGear).Text();
     const bool none = set.toUpper() == kNone;
-    WriteOrSay("choosing a gear set", [&] {
+    WriteOrSay([&] {
         db::Database& db = LogDB();
         db::Transaction transaction(db);
         if (none) {
@@ -400,7 +400,7 @@ bool GearFrm::SaveGear(bool newSet)
 {
     if (shownDiveId_ < 1 || !edited_.Any())
         return true;
-    return WriteOrSay("saving the gear", [&] { gear::SaveGear(LogDB(), shownDiveId_, Screen(), edited_, newSet); });
+    return WriteOrSay([&] { gear::SaveGear(LogDB(), shownDiveId_, Screen(), edited_, newSet); });
 }
 
 bool GearFrm::UpdateGearInfo()
@@ -429,7 +429,7 @@ void GearFrm::AddKindName(int kind)
     for (int i = 0; i < list.ListCount(); ++i)
         if (list.List(i).compare(name, Qt::CaseInsensitive) == 0)
             return;
-    if (!WriteOrSay("adding a catalog name", [&] { AddCatalogName(LogDB(), kind, name); }))
+    if (!WriteOrSay([&] { AddCatalogName(LogDB(), kind, name); }))
         return;
     GearLoading = true;
     if (list.ListCount() == 0)
@@ -449,7 +449,7 @@ void GearFrm::AddKindName(int kind)
     ChooseSet(false);
     if (!SaveGear(true))
         return;
-    WriteOrSay("starting the new set's items", [&] {
+    WriteOrSay([&] {
         db::Transaction transaction(LogDB());
         WriteItemsAsNone();
         transaction.Commit();
@@ -463,12 +463,9 @@ void GearFrm::DeleteKindName(int kind)
     if (name.isEmpty() || name == kNone)
         return;
     const int index = list.ListIndex();
-    if (!RunLogged(kvlDb(), "deleting a catalog name",
-                   [&] { DeleteCatalogName(LogDB(), kind, name, shownDiveId_); })) {
-        MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Gear.")), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Deleting Gear"));
+    if (!WriteOrShow(QStringLiteral("Error deleting Gear."), [&] { DeleteCatalogName(LogDB(), kind, name, shownDiveId_); },
+                     QStringLiteral("Deleting Gear")))
         return;
-    }
     GearLoading = true;
     list.RemoveItem(index);
     list.SetListIndex(-1);
@@ -482,7 +479,7 @@ void GearFrm::AddAccessoryName()
     const QString name = InputBox(QStringLiteral("Enter your desired Accessory:"), QStringLiteral("New Accessory"), QString());
     if (name.isEmpty())
         return;
-    if (WriteOrSay("adding an accessory", [&] { AddAccessory(LogDB(), name); }))
+    if (WriteOrSay([&] { AddAccessory(LogDB(), name); }))
         LoadAccessoryInfo();
 }
 
@@ -496,11 +493,9 @@ void GearFrm::DeleteSelectedAccessory()
         }
     if (name.isEmpty() || name == kNone)
         return;
-    if (!RunLogged(kvlDb(), "deleting an accessory", [&] { DeleteAccessory(LogDB(), name); })) {
-        MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Accessory.")), MsgButtons::OK, MsgIcon::Critical,
-               QStringLiteral("Delete Accessory"));
+    if (!WriteOrShow(QStringLiteral("Error deleting Accessory."), [&] { DeleteAccessory(LogDB(), name); },
+                     QStringLiteral("Delete Accessory")))
         return;
-    }
     LoadAccessoryInfo();
 }
 
@@ -520,7 +515,7 @@ void GearFrm::UpdateAccessory()
     for (const auto& item : AccessoryList().AllItems())
         if (item->Ticked())
             ids.push_back(AccessoryIdOfKey(item->Key()));
-    WriteOrSay("storing the set's accessories", [&] { StoreSetAccessories(LogDB(), set, ids); });
+    WriteOrSay([&] { StoreSetAccessories(LogDB(), set, ids); });
 }
 
 } // namespace kvl

@@ -464,7 +464,7 @@ bool LocationFrm::StoreDiveTypes()
     if (shownDiveId_ < 1)
         return true;
     const std::vector<RowId> ticked = TickedTypes();
-    if (!WriteOrSay("storing the dive's types", [&] { site::StoreDiveTypeTicks(*gv.DB, shownDiveId_, ticked); }))
+    if (!WriteOrSay([&] { site::StoreDiveTypeTicks(*gv.DB, shownDiveId_, ticked); }))
         return false;
     rsDiveTypes = QSet<RowId>(ticked.begin(), ticked.end());
     return true;
@@ -502,7 +502,7 @@ void LocationFrm::AddDiveType()
     if (name.isEmpty())
         return;
     RowId added = 0;
-    if (!WriteOrSay("adding a dive type", [&] { added = site::AddDiveType(*gv.DB, name); }))
+    if (!WriteOrSay([&] { added = site::AddDiveType(*gv.DB, name); }))
         return;
     LOCATION_Init_DiveType();
     diveTypeList_->SetCurrentItem(QString::number(added));   // the keys go on from the new type
@@ -517,12 +517,9 @@ void LocationFrm::DeleteDiveType()
     const CheckItem& item = **selected;
     if (MsgBox("Are you sure to want to delete dive type '" + item.Caption() + "'?", MsgButtons::YesNo,
                MsgIcon::Critical, QStringLiteral("Delete dive type")) == MsgAnswer::Yes) {
-        if (!RunLogged(kvlDb(), "deleting a dive type", [&] { site::DeleteDiveType(*gv.DB, item.Tag()); })) {
-            MsgBox(WithWriteRefusal(QStringLiteral("Error deleting Dive Type from database.")), MsgButtons::OK,
-                   MsgIcon::Critical,
-                   QStringLiteral("Error"));
+        if (!WriteOrShow(QStringLiteral("Error deleting Dive Type from database."),
+                         [&] { site::DeleteDiveType(*gv.DB, item.Tag()); }))
             return;
-        }
     }
     LOCATION_Init_DiveType();
 }
@@ -593,7 +590,7 @@ bool LocationFrm::LOCATION_Update_LocationData()
     const site::LocationEdits edits = Edits();
     if (edits.Empty())
         return true;
-    if (!WriteOrSay("saving the dive's site", [&] { site::SaveLocation(*gv.DB, shownDiveId_, edits); }))
+    if (!WriteOrSay([&] { site::SaveLocation(*gv.DB, shownDiveId_, edits); }))
         return false;
     edited_.Clear();
     if (edits.typeIds)
@@ -609,7 +606,7 @@ void LocationFrm::UpdateLocationCombos(int Ind, const QString& s)
 {
     if (Ind < 0 || IsNamed(Ind) || shownDiveId_ < 1)
         return;
-    WriteOrSay("writing a condition", [&] {
+    WriteOrSay([&] {
         db::Transaction tx(*gv.DB);
         site::WriteCondition(*gv.DB, site::ListOf(static_cast<LocationCombo>(Ind)), shownDiveId_, s);
         tx.Commit();
@@ -644,7 +641,7 @@ void LocationFrm::AddCatalogName()
     }
     if (site::IsNoChoice(name))
         return;   // "NONE" means no choice; it is never a name of its own
-    if (!WriteOrSay("adding a name", [&] { site::AddCatalogName(*gv.DB, catalog, name); }))
+    if (!WriteOrSay([&] { site::AddCatalogName(*gv.DB, catalog, name); }))
         return;
     list.Pick(list.AddItem(name));
     list.TellAdded(name);
@@ -660,10 +657,9 @@ void LocationFrm::DeleteCatalogName()
     if (name.isEmpty() || site::IsNoChoice(name) || shownDiveId_ < 1)
         return;
     const QString label = site::ListLabel(catalog);
-    if (!RunLogged(kvlDb(), "deleting a name", [&] { site::DeleteCatalogName(*gv.DB, catalog, shownDiveId_, name); })) {
-        MsgBox(WithWriteRefusal("Error deleting " + label), MsgButtons::OK, MsgIcon::Critical, "Delete " + label);
+    if (!WriteOrShow("Error deleting " + label,
+                     [&] { site::DeleteCatalogName(*gv.DB, catalog, shownDiveId_, name); }, "Delete " + label))
         return;
-    }
     list.RemoveItem(list.ListIndex());
     list.SetListIndex(-1);
     list.TellDeleted(name);

@@ -1,6 +1,5 @@
 #include "device/core/DiveConversion.h"
 
-#include "shell/core/LogCheck.h"
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -193,7 +192,7 @@ ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConv
     } catch (const db::DbError& e) {
         qCWarning(lcConvert) << "adding dive" << r.DiveNo << "failed:" << e.Message();
         result.error = dive.shiftLaterDives ? "Error updating Life Time Dive No." : "Error adding new dive.";
-        result.cause = WriteFailureText(db, e);
+        result.failure = std::current_exception();
         result.diveId = 0;
         return result;
     }
@@ -208,7 +207,7 @@ ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConv
     } catch (const db::DbError& e) {
         qCWarning(lcConvert) << "storing dive" << r.DiveNo << "failed:" << e.Message();
         result.error = "Dive Data Error";
-        result.cause = WriteFailureText(db, e);
+        result.failure = std::current_exception();
         result.diveId = 0;
     }
     return result;

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <vector>
 
 namespace kvl::device {
@@ -68,11 +69,11 @@ struct DiveToConvert {
 // nothing is left of it (the shift of later numbers included) and `error` holds
 // the message for the user: "Error adding new dive.", "Error updating Life Time
 // Dive No." or "Dive Data Error".
-// `cause` names the database's failure in the diver's words (WriteFailureText).
+// `failure` is the database's failure, whose cause the message is shown with.
 struct ConvertResult {
     RowId diveId = 0;
     QString error;
-    QString cause;
+    std::exception_ptr failure;
 };
 ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConvert& dive);
 

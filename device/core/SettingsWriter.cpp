@@ -201,7 +201,7 @@ bool StoreUnitRows(const CommMembers& m, const Image& image, const settings::Set
         return true;
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the written settings failed:" << e.Message();
-        ShowError(WithWriteRefusal(gv.ModelName + " holds the new settings, but the log could not keep them."));
+        ShowWriteFailure(gv.ModelName + " holds the new settings, but the log could not keep them.");
         return false;
     }
 }

@@ -6,6 +6,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace kvl::db {
 
@@ -200,11 +203,32 @@ sqlite3* Connection::Checked() const
     return db;
 }
 
+namespace {
+
+// True when the file of db's log may grow no further: the process's file-size limit is
+// reached, or the disk has no free block. SQLite calls the write that met either an I/O
+// error; to the diver the disk is full.
+bool NoRoomToGrow(sqlite3* db)
+{
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    struct stat st {};
+    if (!file || !*file || stat(file, &st) != 0)
+        return false;
+    rlimit size{};
+    if (getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != RLIM_INFINITY && rlim_t(st.st_size) >= size.rlim_cur)
+        return true;
+    struct statvfs disk {};
+    return statvfs(file, &disk) == 0 && disk.f_bavail == 0;
+}
+
+} // namespace
+
 void ThrowError(sqlite3* db, int code, const QString& context)
 {
     const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     const int extended = db ? sqlite3_extended_errcode(db) : code;
-    throw DbError(code & 0xff, msg, context.trimmed(), extended);
+    const bool full = extended == SQLITE_IOERR_WRITE && NoRoomToGrow(db);
+    throw DbError(full ? SQLITE_FULL : code & 0xff, msg, context.trimmed(), extended);
 }
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db)

@@ -1,6 +1,7 @@
 #include "settings/core/NavLegs.h"
 
 #include "platform/runtime/Runtime.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Units.h"
 
 #include <QLoggingCategory>
@@ -39,7 +40,7 @@ const QString LegSettingTitle = QStringLiteral("Navigation Leg Setting");
 
 FormMessage Refused(const char* text, const QString& title = LegSettingTitle, MsgIcon icon = MsgIcon::Critical)
 {
-    return {QString::fromLatin1(text), title, icon};
+    return {QString::fromLatin1(text), title, icon, {}};
 }
 
 const FormMessage LegRefused =
@@ -85,7 +86,10 @@ LegButton LegButtonOfKey(const QString& key)
 
 void ShowMessage(const FormMessage& message)
 {
-    MsgBox(message.text, MsgButtons::OK, message.icon, message.title);
+    if (message.failure)
+        ShowWriteFailure(message.text, message.failure, message.title);
+    else
+        MsgBox(message.text, MsgButtons::OK, message.icon, message.title);
 }
 
 double EntryNumber(const QString& text) { return std::nearbyint(Val(text)); }
@@ -248,7 +252,7 @@ FormMessage WriteLegRequest(db::Database& db, qint32 modelId, const LegRequest& 
         return {};
     } catch (const db::DbError& error) {
         qCWarning(lcLegs) << "writing a navigation leg failed:" << error.Message();
-        return {QString::fromLatin1(failure), QStringLiteral("Error"), MsgIcon::Critical};
+        return {QString::fromLatin1(failure), QStringLiteral("Error"), MsgIcon::Critical, std::current_exception()};
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <vector>
 
 namespace kvl::settings {
@@ -43,6 +44,7 @@ struct FormMessage {
     QString text;
     QString title;
     MsgIcon icon = MsgIcon::None;
+    std::exception_ptr failure;   // a write that failed: its cause goes beneath the text
 };
 void ShowMessage(const FormMessage& message);
 

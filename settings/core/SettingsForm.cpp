@@ -283,7 +283,7 @@ ClockTexts DeviceClockTexts(const ClockChoice& choice)
     return texts;
 }
 
-SaveFailure SaveEditedSet(db::Database& db, qint32 modelId, const SettingsValues& row,
+SavedSet SaveEditedSet(db::Database& db, qint32 modelId, const SettingsValues& row,
                           const std::vector<LegAlarms>& alarms)
 {
     SaveFailure step = SaveFailure::SettingsRow;
@@ -297,10 +297,10 @@ SaveFailure SaveEditedSet(db::Database& db, qint32 modelId, const SettingsValues
                        {leg.audible, leg.light, modelId, int(EditedSerial), leg.legNo});
         }
         tx.Commit();
-        return SaveFailure::None;
+        return {};
     } catch (const db::DbError& error) {
         qCWarning(lcSettings) << "saving the edited settings failed:" << error.Message();
-        return step;
+        return {step, std::current_exception()};
     }
 }
 

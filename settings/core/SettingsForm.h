@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <exception>
 
 namespace kvl::settings {
 
@@ -146,9 +147,13 @@ struct LegAlarms {
 };
 // Writes the edited row (DCSERIALNO -1) of the model, adding it when missing, and
 // the alarms of its legs, in one transaction: on a failure nothing is written and
-// the step that failed is returned.
+// the step that failed is returned, with the failure.
 enum class SaveFailure { None, SettingsRow, LegAlarm };
-SaveFailure SaveEditedSet(db::Database& db, qint32 modelId, const SettingsValues& row,
+struct SavedSet {
+    SaveFailure step = SaveFailure::None;
+    std::exception_ptr failure;
+};
+SavedSet SaveEditedSet(db::Database& db, qint32 modelId, const SettingsValues& row,
                           const std::vector<LegAlarms>& alarms);
 
 } // namespace kvl::settings

@@ -28,11 +28,6 @@ namespace kvl {
 
 namespace {
 
-void ShowError(const QString& text)
-{
-    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, "Error");
-}
-
 // DIVEID and its new lifetime number.
 using Renumbering = std::vector<std::pair<RowId, qint32>>;
 
@@ -221,7 +216,7 @@ RowId InitialNewDive()
         qCWarning(kvlDb, "adding a manual dive failed (SQLite error %d): %s", dbError ? dbError->Number() : 0,
                   error.what());
         ForgetNewDive();
-        ShowError(WithWriteRefusal("Could not initial new manual dive."));
+        ShowWriteFailure("Could not initial new manual dive.");
         return 0;
     }
 }
@@ -244,12 +239,12 @@ bool DeleteDiveInfo(RowId diveId)
         return true;
     } catch (const std::exception& error) {
         qCWarning(kvlDb, "deleting dive %lld failed at step %d: %s", diveId, failed, error.what());
-        ShowError(WithWriteRefusal(QString("Deleting dive error #%1.").arg(failed)));
+        ShowWriteFailure(QString("Deleting dive error #%1.").arg(failed));
         return false;
     }
 }
 
-DeleteAllResult DeleteAllDives(QString* error)
+DeleteAllResult DeleteAllDives()
 {
     if (MsgBox("Are you sure to want to delete all dives?", MsgButtons::YesNo, MsgIcon::Critical, "Delete all dives",
                MsgDefault::Second) != MsgAnswer::Yes)
@@ -262,11 +257,8 @@ DeleteAllResult DeleteAllDives(QString* error)
                                                  MainWindowHooks::Cancel::Offered, DeleteDiveRowsAside);
     } catch (const WorkStopped&) {
         return DeleteAllResult::Cancelled;
-    } catch (const std::exception& failure) {
-        const QString explained = db::ExplainFailure(kvlDb(), failure, "deleting all dives");
-        const QString cause = WriteFailureCause(failure);
-        if (error)
-            *error = cause.isEmpty() ? explained : cause;
+    } catch (const std::exception&) {
+        ShowWriteFailure("Could not delete all dives.", std::current_exception(), "Delete all dives");
         return DeleteAllResult::Failed;
     }
     ForgetNewDive();

@@ -37,8 +37,8 @@ bool DeleteDiveInfo(RowId diveId);
 enum class DeleteAllResult { Declined, Deleted, Cancelled, Failed };
 // Asks, then empties the dive tables behind a progress window with Cancel, and shows
 // the diver's form. When the deletion is cancelled or cannot be committed nothing
-// changes, and on failure `error` (if given) receives the cause for the caller to show.
-DeleteAllResult DeleteAllDives(QString* error = nullptr);
+// changes; a failure is told with its cause.
+DeleteAllResult DeleteAllDives();
 // Sets gv.FirstLTD and gv.LastLTD from the numbers above 0.
 void GetFirstLastDiveNo();
 // Closes the gap that the deleted dive numbered n left; when it was the first,

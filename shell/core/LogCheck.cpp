@@ -128,10 +128,12 @@ QString PagesRefusal(db::Database& log)
 [[noreturn]] void Refuse(const QString& path, const QString& reason)
 {
     qCWarning(kvlDb, "%s takes no writes: %s", qPrintable(path), qPrintable(reason.left(500)));
-    throw db::WriteRefused(DamagedLogText(path));
+    throw LogDamaged(path);
 }
 
 } // namespace
+
+LogDamaged::LogDamaged(const QString& path) : db::WriteRefused(DamagedLogText(path)) {}
 
 QString DamagedLogText(const QString& path)
 {
@@ -538,8 +540,43 @@ void SayWhenLogCannotBeWritten()
     MsgBox(UnwritableLogText(gv.DB->Path()), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Warning"));
 }
 
+namespace {
+
+// The first time the open log's name is found lost, the diver is told and offered to
+// save the log under a new name; a copy saved so is the log in use from then on. True
+// when the name is still lost.
+bool NoticeReplacedLog()
+{
+    if (!LogNameReplaced())
+        return false;
+    if (gv.ReplacedLogOffered)
+        return true;
+    qCWarning(kvlDb, "another file or none has the name of the open log %s", qPrintable(gv.DB->Path()));
+    gv.ReplacedLogOffered = true;
+    CurrentMainWindowHooks().OfferToSaveReplacedLog();
+    return LogNameReplaced();
+}
+
+QString CannotBeWrittenText(const db::Database& log, const QString& reason)
+{
+    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(log.Path()), reason);
+}
+
+// "\"<path>\" cannot be written: <reason>." when the open log cannot be written now (its
+// file or folder turned read-only after the open), else empty.
+QString UnwritableCause()
+{
+    if (!gv.DB || !gv.DB->IsOpen())
+        return {};
+    const QString reason = UnwritableReason(*gv.DB);
+    return reason.isEmpty() ? QString() : CannotBeWrittenText(*gv.DB, reason);
+}
+
+} // namespace
+
 bool LogTakesWrites()
 {
+    NoticeReplacedLog();   // else the write says why it fails
     try {
         CheckOpenLog();
         return true;
@@ -551,29 +588,6 @@ bool LogTakesWrites()
     }
     return false;
 }
-
-bool LogRefusesWrites()
-{
-    return !OpenLogRefusal().isEmpty();
-}
-
-namespace {
-
-// The first time the open log's name is found lost, the diver is told and offered to
-// save the log under a new name; true when the name is lost.
-bool NoticeReplacedLog()
-{
-    if (!LogNameReplaced())
-        return false;
-    if (!gv.ReplacedLogOffered) {
-        qCWarning(kvlDb, "another file or none has the name of the open log %s", qPrintable(gv.DB->Path()));
-        CurrentMainWindowHooks().OfferToSaveReplacedLog();
-        gv.ReplacedLogOffered = true;
-    }
-    return true;
-}
-
-} // namespace
 
 bool SkipUnaskedWrite()
 {
@@ -589,17 +603,6 @@ bool SkipUnaskedWrite()
     return true;
 }
 
-QString WithWriteRefusal(const QString& message)
-{
-    if (GaveUpWaiting() && gv.DB && gv.DB->IsOpen())   // no refusal: trying again once the check ends helps
-        return message + '\n' + NotWaitedText(gv.DB->Path());
-    const QString cause = WriteRefusalCause();
-    if (cause.isEmpty())
-        return message;
-    gv.WriteRefusalSaid = true;
-    return message + '\n' + cause;
-}
-
 QString WriteRefusalCause()
 {
     const QString refusal = OpenLogRefusal();
@@ -608,23 +611,6 @@ QString WriteRefusalCause()
     if (LogNameReplaced())
         return ReplacedLogText(gv.DB->Path(), LogUse::Open);
     return UnwritableCause();
-}
-
-namespace {
-
-QString CannotBeWrittenText(const db::Database& log, const QString& reason)
-{
-    return QStringLiteral("\"%1\" cannot be written: %2.").arg(QDir::toNativeSeparators(log.Path()), reason);
-}
-
-} // namespace
-
-QString UnwritableCause()
-{
-    if (!gv.DB || !gv.DB->IsOpen())
-        return {};
-    const QString reason = UnwritableReason(*gv.DB);
-    return reason.isEmpty() ? QString() : CannotBeWrittenText(*gv.DB, reason);
 }
 
 QString ReplacedLogText(const QString& path, LogUse use)
@@ -655,20 +641,73 @@ QString KnownWriteCause(db::Database& log, const db::DbError& error)
     return db::KnownCause(error);
 }
 
-} // namespace
-
-QString WriteFailureText(db::Database& log, const db::DbError& error)
-{
-    const QString cause = KnownWriteCause(log, error);
-    return cause.isEmpty() ? error.Reason() : cause;
-}
-
-QString WriteFailureCause(const std::exception& error)
+// The cause of the failure error, or empty: KnownWriteCause for the open log.
+QString KnownFailureCause(const std::exception& error)
 {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    if (!dbError || !gv.DB || !gv.DB->IsOpen())
-        return db::KnownCause(error);
-    return KnownWriteCause(*gv.DB, *dbError);
+    return dbError && gv.DB && gv.DB->IsOpen() ? KnownWriteCause(*gv.DB, *dbError) : db::KnownCause(error);
+}
+
+} // namespace
+
+bool WriteFoundDamage(const std::exception& error)
+{
+    if (dynamic_cast<const LogDamaged*>(&error))
+        return true;
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    return dbError && !dynamic_cast<const db::WriteRefused*>(dbError) &&
+           (dbError->Number() == SQLITE_CORRUPT || dbError->Number() == SQLITE_NOTADB);
+}
+
+namespace {
+
+SaveOnLeaving*& CurrentLeaving()
+{
+    static SaveOnLeaving* current = nullptr;
+    return current;
+}
+
+} // namespace
+
+SaveOnLeaving::SaveOnLeaving() : outer_(CurrentLeaving())
+{
+    CurrentLeaving() = this;
+}
+
+SaveOnLeaving::~SaveOnLeaving()
+{
+    CurrentLeaving() = outer_;
+}
+
+void ShowWriteFailure(const QString& message, std::exception_ptr failure, const QString& title)
+{
+    QString cause;
+    bool refused = true;   // the cause is the log's refusal of every write
+    bool full = false;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        qCWarning(kvlDb, "%s %s", qPrintable(message), error.what());
+        cause = KnownFailureCause(error);
+        refused = dynamic_cast<const db::WriteRefused*>(&error) || cause.isEmpty();
+        const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+        full = dbError && dbError->Number() == SQLITE_FULL;
+    }
+    if (cause.isEmpty() && GaveUpWaiting() && gv.DB && gv.DB->IsOpen()) {
+        cause = NotWaitedText(gv.DB->Path());   // no refusal: trying again once the check ends helps
+        refused = false;
+    }
+    if (cause.isEmpty())
+        cause = WriteRefusalCause();
+    if (!cause.isEmpty() && refused)
+        gv.WriteRefusalSaid = true;
+    QString text = cause.isEmpty() ? message : message + u'\n' + cause;
+    if (full && CurrentLeaving()) {
+        text += QStringLiteral("\nWhat you typed is not saved.");
+        CurrentLeaving()->told_ = true;
+    }
+    MsgBox(text, MsgButtons::OK, MsgIcon::Critical, title);
 }
 
 } // namespace kvl

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 namespace kvl {
@@ -20,14 +21,20 @@ namespace kvl {
 // "\"<path>\" is damaged, so nothing was written to it."
 QString DamagedLogText(const QString& path);
 
+// The refusal of a write to the damaged log at path, worded by DamagedLogText.
+class LogDamaged : public db::WriteRefused {
+public:
+    explicit LogDamaged(const QString& path);
+};
+
 // What a download says when the log turns out damaged after some of it went in: "The
 // unit's settings and <stored> of <tried> dives were stored; the rest could not be written
 // because \"<path>\" is damaged." (without the settings when they were not stored).
 QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried);
 
-// Checks the whole file of log; throws db::WriteRefused with DamagedLogText when a page
-// is claimed twice, the free list is broken, a page belongs to no one, or any table but
-// the samples is damaged, its index keys included. The reason goes to the kvl.db category.
+// Checks the whole file of log; throws LogDamaged when a page is claimed twice, the
+// free list is broken, a page belongs to no one, or any table but the samples is
+// damaged, its index keys included. The reason goes to the kvl.db category.
 void CheckLogPages(db::Database& log);
 
 // "\"<path>\" cannot be written, so changes will not be saved."
@@ -96,12 +103,9 @@ void SayWhenLogCannotBeWritten();
 // True when the open log takes writes (running the check if it has not run) or no log
 // is open; else shows why, with the error icon, and returns false. For a write the diver
 // asked for, as its road's first step, so that it stops before any work (a download,
-// before the device is read).
+// before the device is read). Where another program took the log's name, the diver is
+// first offered to save the log under a new name; the copy saved takes the write.
 bool LogTakesWrites();
-
-// True when the open log's first-write check has refused writes (running it if it has
-// not run). Says nothing: for a road that must not hold the diver on what it cannot save.
-bool LogRefusesWrites();
 
 // "Another program replaced \"<path>\", so nothing was written to it." (for a backup,
 // "…, so nothing was backed up."; "removed" when no file has the name now): the log's
@@ -111,30 +115,61 @@ QString ReplacedLogText(const QString& path, LogUse use);
 // For a write the program makes on its own (a form's save whenever it is left, the units
 // taken from a dive shown): true when the open log refuses writes, so the write is to be
 // skipped. The refusal is said the first time only; after the open or an asked-for write
-// has said it, nothing more is said.
+// has said it, nothing more is said. A log whose name another program took is offered,
+// once, to be saved under a new name; the copy saved takes the write.
 bool SkipUnaskedWrite();
 
-// "<message>\n<why>" when no write to the open log can succeed now (WriteRefusalCause),
-// else message: a write road's own message with the cause beneath it.
-QString WithWriteRefusal(const QString& message);
-
 // Why no write to the open log can succeed now, or empty: the open log's refusal, another
-// file (or none) under its name (ReplacedLogText), or UnwritableCause. A save that failed
+// file (or none) under its name (ReplacedLogText), or "\"<path>\" cannot be written:
+// <reason>." when its file or folder turned read-only after the open. A save that failed
 // for such a cause holds no one on its form, as trying again cannot help; a full disk or
 // a busy log is no such cause.
 QString WriteRefusalCause();
 
-// "\"<path>\" cannot be written: <reason>." when the open log cannot be written now (its
-// file or folder turned read-only after the open), else empty.
-QString UnwritableCause();
+// True when error says the log is damaged: the guard's refusal (LogDamaged) or damage a
+// write met in the file. Nothing more is to be written to it, and its reads may fail.
+bool WriteFoundDamage(const std::exception& error);
 
-// The diver's sentence for a write to log that failed: the guard's refusal, DamagedLogText
-// where the file is damaged, ReplacedLogText where another file (or none) took its name,
-// "\"<path>\" cannot be written: <reason>." where its file or folder is read-only, else
-// the failure's known cause or the database's reason.
-QString WriteFailureText(db::Database& log, const db::DbError& error);
-// The cause of a failed write to the open log as WriteFailureText words it; empty when
-// no cause is known (the road's own message then stands alone).
-QString WriteFailureCause(const std::exception& error);
+// Shows a write that failed, the one way every road shows it: the road's own message
+// first, and beneath it why the write failed, in the diver's words: the guard's refusal,
+// DamagedLogText where the file is damaged, ReplacedLogText where another file (or none)
+// took its name, the read-only file or folder, a full disk, a busy log; else the open
+// log's WriteRefusalCause; the message alone when no cause is known. Called in a catch
+// block, failure is the exception being handled. Logs the failure's own reason.
+void ShowWriteFailure(const QString& message, std::exception_ptr failure = std::current_exception(),
+                      const QString& title = QStringLiteral("Error"));
+
+// While one lives, the saves are those made as the diver leaves a form (or the
+// program) without being asked: one that failed on a full disk says beneath its cause
+// that what was typed is not saved (ShowWriteFailure), and the diver goes on instead of
+// being held on the form until room is made.
+class SaveOnLeaving {
+public:
+    SaveOnLeaving();
+    ~SaveOnLeaving();
+    SaveOnLeaving(const SaveOnLeaving&) = delete;
+    SaveOnLeaving& operator=(const SaveOnLeaving&) = delete;
+    // True when a failed save said that what was typed is not saved.
+    bool ToldNotSaved() const { return told_; }
+
+private:
+    friend void ShowWriteFailure(const QString&, std::exception_ptr, const QString&);
+    SaveOnLeaving* outer_;
+    bool told_ = false;
+};
+
+// Runs write; when it throws, shows the failure under message (ShowWriteFailure) and
+// returns false. True when the write ran through.
+template <class Write>
+bool WriteOrShow(const QString& message, Write&& write, const QString& title = QStringLiteral("Error"))
+{
+    try {
+        write();
+        return true;
+    } catch (const std::exception&) {
+        ShowWriteFailure(message, std::current_exception(), title);
+        return false;
+    }
+}
 
 } // namespace kvl

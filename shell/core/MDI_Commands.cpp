@@ -7,6 +7,8 @@
 #include "shell/core/LogCheck.h"
 #include "shell/core/StateCodes.h"
 
+#include <optional>
+
 namespace kvl {
 
 namespace {
@@ -44,8 +46,13 @@ bool SaveOpenForm(SaveOccasion occasion, int code)
         // the diver on it for good: its save is skipped, the refusal said once. A save
         // that failed because no write can succeed now holds no one either: it has said why.
         // A form left as the log holds it writes nothing, and so asks (and waits) for nothing.
+        // Nor does a save on a full disk hold the diver, once it has said that what was
+        // typed is not saved.
+        std::optional<SaveOnLeaving> leaving;
+        if (occasion != SaveOccasion::SaveCommand && code != FormCode::Dive)   // the record asks first
+            leaving.emplace();
         const bool skipped = SavesOnItsOwn(occasion, code) && FormDiffersFromLog(code) && SkipUnaskedWrite();
-        if (!skipped && !SaveFormChanges(code) && WriteRefusalCause().isEmpty())
+        if (!skipped && !SaveFormChanges(code) && WriteRefusalCause().isEmpty() && !(leaving && leaving->ToldNotSaved()))
             return false;
     }
     // The record's change check refuses a bad value without anything to save.

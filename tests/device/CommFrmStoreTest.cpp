@@ -38,8 +38,7 @@ TEST_F(CommFrmStoreTest, ALogWithDamagedSamplesIsWrittenAndItsFailedStoreSaysSo)
     ASSERT_EQ(Keys(), (std::vector<QString>{"1", "2", "3"}));
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 1);   // the unit's settings went in
     f.Cmd_ItemClick(CmdKey::SelectNew);
-    for (int dive = 1; dive <= 3; ++dive)
-        dialogs.ExpectMsg("Dive Data Error");
+    dialogs.ExpectMsg("Dive Data Error\n" + DamagedLogText(LogPath()));   // the first says it, and the save stops
     dialogs.ExpectMsg("The unit's settings and 0 of 3 dives were stored; the rest could not be written because \""
                       + LogPath() + "\" is damaged.");
     f.Cmd_ItemClick(CmdKey::SaveDives);
@@ -70,7 +69,8 @@ TEST_F(CommFrmStoreTest, ALogFoundDamagedMidwaySaysWhatWasStored)
                    "BEGIN SELECT fail_after_the_first(); END");
     CommFrm& f = Listed();
     f.Cmd_ItemClick(CmdKey::SelectNew);
-    dialogs.ExpectMsg("Error adding new dive.").ExpectMsg("Error adding new dive.");
+    // The first refusal stops the save: nothing more is written to a damaged log.
+    dialogs.ExpectMsg("Error adding new dive.\n" + DamagedLogText(LogPath()));
     dialogs.ExpectMsg("The unit's settings and 1 of 3 dives were stored; the rest could not be written because \""
                       + LogPath() + "\" is damaged.");
     f.Cmd_ItemClick(CmdKey::SaveDives);
@@ -80,7 +80,7 @@ TEST_F(CommFrmStoreTest, ALogFoundDamagedMidwaySaysWhatWasStored)
 }
 
 // A full disk under the transfer: the log cannot grow, so the dives that do not fit in
-// its free pages fail to store; the save says so with the database's reason, and no
+// its free pages fail to store; each says so with the disk full beneath, and no
 // dive is left half-written.
 TEST_F(CommFrmStoreTest, AStoreOntoAFullDiskSaysTheSaveFailedAndWhy)
 {
@@ -91,12 +91,24 @@ TEST_F(CommFrmStoreTest, AStoreOntoAFullDiskSaysTheSaveFailedAndWhy)
         f.Cmd_ItemClick(CmdKey::SaveDives);
         const QStringList texts = dialogs.MessageTexts();
         const bool failed = Status() == "Saving dives...failed.";
-        const bool why = !texts.isEmpty() && (texts.back() == "The disk is full." || texts.back() == "disk I/O error");
-        return (failed ? 1 : 0) + (why ? 2 : 0) + (texts.contains("Dive Data Error") ? 4 : 0);
+        const bool why = !texts.isEmpty() && texts.back().endsWith("\nThe disk is full.");
+        const bool road = !texts.isEmpty() && texts.back().startsWith("Dive Data Error\n");
+        return (failed ? 1 : 0) + (why ? 2 : 0) + (road ? 4 : 0);
     });
     EXPECT_EQ(said, 7);
     EXPECT_LT(Count("Select count(*) from DIVEDATA"), 3);
     EXPECT_EQ(gv.DB->Scalar("PRAGMA integrity_check").ToString(), "ok");
+}
+
+// The unit's settings, stored as the download starts, say a full disk beneath their
+// own message, and the window closes.
+TEST_F(CommFrmStoreTest, SettingsStoredOntoAFullDiskSayTheCause)
+{
+    test::FailWritesAsOnAFullDisk(*gv.DB);
+    dialogs.ExpectMsg("Could not save the dive computer settings.\nThe disk is full.");
+    Listed();
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 0);
 }
 
 // Crossed pages: the window says so at Start, before the device is read, and nothing is stored.

@@ -189,11 +189,12 @@ TEST_F(DeleteDiveTest, DeleteAllDivesThatCannotBeSavedTellsTheDiverAndKeepsTheDi
     // Deleting a dive throws the whole deletion away, so it cannot be committed.
     gv.DB->Execute("CREATE TRIGGER dives_kept BEFORE DELETE ON DIVEDATA BEGIN SELECT RAISE(ROLLBACK, 'kept'); END");
     dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes)
-        .ExpectMsg("Could not delete all dives: kept");
+        .ExpectMsg("Could not delete all dives.");
     Tool("DeleteAllDives");
     EXPECT_EQ(Count("DIVEDATA"), 3);
     EXPECT_EQ(gv.CurrentDiveID, current);
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
+    EXPECT_EQ(dialogs.Messages().back().title, "Delete all dives");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/FormCode.h"
 #include "shell/core/StateCodes.h"
 
 #include <QDir>
@@ -98,10 +99,8 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
          [&] {
              emit DiveFrm::Instance().MemoTxt().KeyDown(0);
              DiveFrm::Instance().MemoTxt().SetText("Night dive");
-             dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes)
-                 .ExpectMsg("Data updating error.\n" + ReplacedLogText(log, LogUse::Open));
-             // The next dive's units, taken from it as it is shown, are the first write
-             // the program makes on its own: the offer comes there.
+             // The save asked for offers the copy, and goes into it.
+             dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes);
              ExpectSavedCopy(Offer(log, LogUse::Open), saved);
              MainFrm().SmartUI1->Items("NextDive").SetSelected(true);
          }},
@@ -147,6 +146,125 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
     }
 }
 
+
+// What the diver just typed goes into the copy: the pending edits are taken first (the
+// dive record asks as it always does), the offer follows at their save, and the copy
+// saved is the log the edits go into and the window uses from then on.
+TEST_F(ReplacedLogTest, TheCopyHoldsWhatTheDiverJustTyped)
+{
+    const QString log = Logs() + "/Trip.dlg";
+    const QString other = Logs() + "/Other.dlg";
+    const QString saved = Logs() + "/Saved.dlg";
+    const QString another = Logs() + "/Another.dlg";
+    qint64 typedDive = -1;
+    const auto typeMemo = [&typedDive] {
+        MainFrm().SmartBar->Items("Dive").SetSelected(true);
+        typedDive = gv.CurrentDiveID;
+        emit DiveFrm::Instance().MemoTxt().KeyDown(0);
+        DiveFrm::Instance().MemoTxt().SetText("Night dive");
+    };
+    const auto memoIn = [&typedDive](const QString& path) {
+        return db::Database::Open(path)->Scalar("Select MEMO from DIVEDATA where DIVEID = ? ;", {typedDive}).ToString();
+    };
+    const auto diverIn = [](const QString& path) {
+        return db::Database::Open(path)->Scalar("Select NAME from USERINFO where USERTYPE = 1 ;").ToString();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> type;   // while the name still leads to the held log
+        std::function<void()> road;   // after, with the answers it takes
+        std::function<QString()> kept;   // what was typed, as the copy holds it
+        QString typed;
+    } cases[] = {
+        {"the exit", typeMemo,
+         [&] {
+             dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes);
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             EXPECT_TRUE(MainFrm().mnuExit_Click());
+         },
+         [&] { return memoIn(saved); }, "Night dive"},
+        {"leaving the diver's form", [] { PersonalFrm::Instance().PInfo().TypeValue("NAME", "Sample O'Diver"); },
+         [&] {
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             MainFrm().SmartBar->Items("Buddies").SetSelected(true);
+             EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
+             EXPECT_EQ(gv.LogFilePath, saved);
+             EXPECT_TRUE(MainFrm().mnuExit_Click());
+         },
+         [&] { return diverIn(saved); }, "Sample O'Diver"},
+        {"opening another log", typeMemo,
+         [&] {
+             // The record is saved as it closes, before the log is chosen.
+             ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+             dialogs.ExpectOpenFile(another);
+             MainFrm().OpenDiveLog();
+             EXPECT_EQ(gv.LogFilePath, another);
+             dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::No);
+             EXPECT_TRUE(MainFrm().mnuExit_Click());
+         },
+         [&] { return memoIn(saved); }, "Night dive"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {log, other, saved, another})
+            QFile::remove(file);
+        for (const QString& file : {log, other, another})
+            ASSERT_TRUE(QFile::copy(SampleLog(), file));
+        WriteKvlSetting("LastDiveLog", log);
+        ASSERT_TRUE(StartUp());
+        c.type();
+        const QByteArray otherBytes = FileBytes(other);
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(log).constData()), 0);
+
+        c.road();
+        dialogs.VerifyAllUsed();
+        EXPECT_TRUE(MainFrm().ProgramEnded());
+        EXPECT_EQ(FileBytes(log), otherBytes);
+        EXPECT_EQ(c.kept(), c.typed);
+        DestroyMainFrm();
+        gv = Global_Vars();
+    }
+}
+
+// File > Open roads that end the program after the held log's name was lost offer the
+// held log first, as the open of a sound log and the exit do.
+TEST_F(ReplacedLogTest, TheOpenRoadsThatEndTheProgramOfferTheHeldLogFirst)
+{
+    const QString log = Logs() + "/Trip.dlg";
+    const QString saved = Logs() + "/Saved.dlg";
+    const struct {
+        const char* name;
+        std::function<QString()> chosen;   // the file File > Open is given
+        QString said;                      // before the offer
+        MsgAnswer answer;
+    } cases[] = {
+        {"a log without the model row, answered No", [this] { return LogWithoutModelRow("Broken.dlg"); },
+         "Invalid data file. Do you want to open another data file?\n\"" + Logs()
+             + "/Broken.dlg\" has no QX07 model row, so it was not opened.",
+         MsgAnswer::No},
+        {"a file gone by the time it opens", [this] { return Logs() + "/Gone.dlg"; },
+         "Database file is missing. Program terminated.", MsgAnswer::OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& file : {log, saved})
+            QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(SampleLog(), log));
+        WriteKvlSetting("LastDiveLog", log);
+        ASSERT_TRUE(StartUp());
+        gv.DB->Execute("Create table HELD (MARK TEXT) ; Insert into HELD values ('held') ;");
+        ASSERT_TRUE(QFile::remove(log));
+
+        dialogs.ExpectOpenFile(c.chosen()).ExpectMsg(c.said, c.answer);
+        ExpectSavedCopy(Offer(log, LogUse::Open), saved);
+        MainFrm().OpenDiveLog();
+        dialogs.VerifyAllUsed();
+        EXPECT_TRUE(MainFrm().ProgramEnded());
+        EXPECT_EQ(db::Database::Open(saved)->Scalar("Select MARK from HELD ;").ToString(), "held");
+        DestroyMainFrm();
+        gv = Global_Vars();
+    }
+}
 
 TEST_F(ExitTest, BackupProposesADatedNameInTheBackupFolderAndCopiesTheLog)
 {

@@ -150,7 +150,7 @@ TEST_F(UnwritableDiveTest, EveryWriteRoadNamesTheCauseBeneathItsOwnMessage)
          [this] { Tool("DeleteDive"); }},
         {"delete all dives",
          {{"Are you sure to want to delete all dives?", MsgAnswer::Yes},
-          {"Could not delete all dives: " + cause.mid(1), MsgAnswer::OK}},
+          {"Could not delete all dives." + cause, MsgAnswer::OK}},
          [this] { Tool("DeleteAllDives"); }},
     };
     const QByteArray bytes = FileBytes(path);

@@ -239,9 +239,9 @@ TEST_F(SaveEditedSetTest, SavesOneEditedRowAndTheAlarmsOfEachLeg)
     EditedChoices c;
     c.maxDepth = 40;
     const std::vector<LegAlarms> alarms = {{1, -1, 0}, {2, 0, -1}, {3, -1, -1}};
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms), SaveFailure::None);
+    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms).step, SaveFailure::None);
     c.maxDepth = 50;
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms), SaveFailure::None);
+    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms).step, SaveFailure::None);
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 1);
     EXPECT_EQ(Count("Select MAXDEPTH from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 50);
     EXPECT_EQ(Count("Select sum(AUDIBLEALARM) from DC_NAV where DCID = ? and DCSERIALNO = -1"), -2);
@@ -254,12 +254,12 @@ TEST_F(SaveEditedSetTest, AFailingAlarmLeavesNothingWritten)
                 "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EditedChoices c;
     c.maxDepth = 40;
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {{1, -1, -1}, {3, -1, -1}}), SaveFailure::LegAlarm);
+    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {{1, -1, -1}, {3, -1, -1}}).step, SaveFailure::LegAlarm);
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 0);
     EXPECT_EQ(Count("Select sum(AUDIBLEALARM) from DC_NAV where DCID = ? and DCSERIALNO = -1"), 0);
 
     db->Execute("CREATE TRIGGER no_row BEFORE INSERT ON DC_SETTINGS BEGIN SELECT RAISE(ABORT, 'full'); END");
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {}), SaveFailure::SettingsRow);
+    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {}).step, SaveFailure::SettingsRow);
 }
 
 } // namespace

@@ -343,10 +343,9 @@ TEST_F(DiveRowsTest, DeleteAllDivesThatFailsPartWayChangesNothing)
         AddFullDive(2);
         gv.CurrentDiveID = 2;
         gv.DB->Execute(c.damage);
-        dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
-        QString error;
-        EXPECT_EQ(DeleteAllDives(&error), DeleteAllResult::Failed);
-        EXPECT_FALSE(error.isEmpty());
+        dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes)
+            .ExpectMsg("Could not delete all dives.");
+        EXPECT_EQ(DeleteAllDives(), DeleteAllResult::Failed);
         for (const QString& table : diveTables) {
             if (table != c.untouched) {
                 EXPECT_EQ(Count(table), 2) << table.toStdString();
@@ -363,16 +362,16 @@ void MakeDeleteAllCommitFail(db::Database& db)
     db.Execute("CREATE TRIGGER photos_kept BEFORE DELETE ON PHOTOS BEGIN SELECT RAISE(ROLLBACK, 'photos kept'); END");
 }
 
-TEST_F(DiveRowsTest, DeleteAllDivesThatCannotCommitChangesNothingAndGivesTheCause)
+TEST_F(DiveRowsTest, DeleteAllDivesThatCannotCommitChangesNothingAndSaysSo)
 {
     AddFullDive(1);
     AddFullDive(2);
     gv.CurrentDiveID = 2;
     MakeDeleteAllCommitFail(*gv.DB);
-    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
-    QString error;
-    EXPECT_EQ(DeleteAllDives(&error), DeleteAllResult::Failed);
-    EXPECT_FALSE(error.isEmpty());
+    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes)
+        .ExpectMsg("Could not delete all dives.");
+    EXPECT_EQ(DeleteAllDives(), DeleteAllResult::Failed);
+    EXPECT_EQ(dialogs.Messages().back().title, "Delete all dives");
     for (const QString& table : diveTables)
         EXPECT_EQ(Count(table), 2) << table.toStdString();
     EXPECT_EQ(gv.CurrentDiveID, 2);

@@ -200,11 +200,13 @@ TEST_F(LogVerdictTest, AWriteTheDiverWouldNotWaitForIsNotMade)
         ADD_FAILURE() << "the write went in";
     } catch (const db::DbError& error) {
         EXPECT_EQ(error.Reason(), NotWaitedText(Log()));
-        EXPECT_EQ(WriteFailureCause(error), NotWaitedText(Log()));
+        dialogs.ExpectMsg("Could not save.\n" + NotWaitedText(Log()));
+        ShowWriteFailure("Could not save.");
     }
     EXPECT_THROW(gv.DB->Execute("Update DIVEDATA set MEMO = 'more' where DIVEID = 1"), WriteNotWaited);
     EXPECT_EQ(waits, 1) << "the command's other writes do not wait again";
-    EXPECT_EQ(WithWriteRefusal("Could not save."), "Could not save.\n" + NotWaitedText(Log()));
+    dialogs.ExpectMsg("Could not save.\n" + NotWaitedText(Log()));
+    ShowWriteFailure("Could not save.", nullptr);   // a road that gave up before its write
     EXPECT_EQ(memo(), before);
 
     WaitAgainForCheck();   // the next command
