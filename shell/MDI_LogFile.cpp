@@ -335,9 +335,14 @@ void MDI_MainFrm::BackUpDiveLog()
     const QString proposed = BackupFileName(gv.LogFilePath, QDateTime::currentDateTime());
     const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
     WriteChosenFile(dialog, [this, &title](const QString& target) {
+        const QString log = gv.LogFilePath;
         QString error;
+        bool copied = false;
         std::optional<ProgressWindow> progress(std::in_place, this, title, "Backing up the data file...");
-        const bool copied = CopyFileReplacing(gv.LogFilePath, target, {}, &error, {}, progress->Step()) >= 0;
+        // The copy, its sync to the disk and its rename all run while the window answers.
+        progress->RunElsewhere([&](const WorkProgress& step) {
+            copied = CopyFileReplacing(log, target, {}, &error, {}, step) >= 0;
+        });
         const bool cancelled = progress->Cancelled();
         // Gone before the message: left open, it would cover it and take its keys.
         progress.reset();
@@ -354,17 +359,29 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
     if (gv.ReplacedLogCopied)
         return true;
     const QString title = kBackupTitle;
-    if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
-               MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
-        return true;
-    WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&title](const QString& target) {
-        const QString error = SaveLogCopy(*gv.DB, target);
-        gv.ReplacedLogCopied = error.isEmpty();
-        if (error.isEmpty())
-            MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
-        else
-            ShowError("Could not save data file.\n" + error, title);
-    });
+    // A copy the diver cancels leaves nothing at its name, and the log is offered again.
+    bool cancelled = false;
+    do {
+        if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
+                   MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
+            return true;
+        cancelled = false;
+        WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&](const QString& target) {
+            QString error;
+            try {
+                ProgressWindow progress(this, title, "Saving the data file...");
+                error = SaveLogCopy(*gv.DB, target, progress.Step());
+            } catch (const WorkStopped&) {
+                cancelled = true;
+                return;
+            }
+            gv.ReplacedLogCopied = error.isEmpty();
+            if (error.isEmpty())
+                MsgBox("Your log has been saved to: " + target, MsgButtons::OK, MsgIcon::Information, title);
+            else
+                ShowError("Could not save data file.\n" + error, title);
+        });
+    } while (cancelled);
     return true;
 }
 
@@ -397,7 +414,14 @@ void MDI_MainFrm::RestoreDiveLog()
     // The backup is checked as a log is at opening, and a log open in another window is
     // left alone, before anything is replaced.
     try {
-        const QString error = RestoreBackup(source, target, AskToTakeLock(title));
+        BackupRestore restore(source, target, AskToTakeLock(title));
+        QString error;
+        try {
+            ProgressWindow progress(this, title, "Restoring the data file...");
+            progress.RunElsewhere([&](const WorkProgress& step) { error = restore.Run(step); });
+        } catch (const WorkStopped&) {
+            return;   // the old log stays as it was
+        }
         if (!error.isEmpty()) {
             ShowError("Could not restore data file.\n" + error, title);
             return;

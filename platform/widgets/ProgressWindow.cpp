@@ -6,6 +6,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 namespace kvl {
 
@@ -70,15 +73,51 @@ QEventLoop::ProcessEventsFlags ProgressWindow::EventsLetIn() const
     return dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
 }
 
+void ProgressWindow::Show(qint64 done, qint64 total)
+{
+    if (total > 0)
+        dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps - 1)));
+}
+
 bool ProgressWindow::Report(qint64 done, qint64 total)
 {
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
         return !Cancelled();
     sinceEvents_.start();
-    if (total > 0)
-        dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps - 1)));
+    Show(done, total);
     QCoreApplication::processEvents(EventsLetIn());
     return !Cancelled();
+}
+
+void ProgressWindow::RunElsewhere(const std::function<void(const WorkProgress& progress)>& work)
+{
+    std::atomic<qint64> done{0}, total{0};
+    dialog_.setValue(0);   // the window shows half a second from now, as Report's does
+    QCoreApplication::processEvents(EventsLetIn());   // as Report at its first call
+    std::atomic_bool stop{Cancelled()}, ended{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work([&](qint64 workDone, qint64 workTotal) {
+                total = workTotal;
+                done = workDone;
+                return !stop.load();
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ended = true;
+    });
+    while (!ended) {
+        Show(done, total);
+        QEventLoop loop;
+        QTimer::singleShot(EventsEveryMs, &loop, &QEventLoop::quit);
+        loop.exec(EventsLetIn());
+        stop = Cancelled();
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // The work runs elsewhere: the wait handles each event as it comes (a screen reader asks

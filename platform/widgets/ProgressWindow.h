@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 
+#include <functional>
+
 namespace kvl {
 
 enum class CancelButton { Shown, None };
@@ -27,10 +29,15 @@ public:
     bool Wait();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
+    // Runs work on a thread of its own while the windows keep answering, showing how far
+    // it has come; Cancel makes its WorkProgress say stop. Returns once work has ended;
+    // an exception work throws is thrown again here.
+    void RunElsewhere(const std::function<void(const WorkProgress& progress)>& work);
     bool Cancelled() const;
 
 private:
     QEventLoop::ProcessEventsFlags EventsLetIn() const;
+    void Show(qint64 done, qint64 total);
 
     QProgressDialog dialog_;
     QElapsedTimer sinceEvents_;

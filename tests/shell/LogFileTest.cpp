@@ -584,6 +584,22 @@ TEST_F(LogFileTest, ACancelledBackupKeepsTheOldBackupAndLeavesNothingBeside)
     EXPECT_EQ(dialogs.Messages().size(), 1u);   // the question alone
 }
 
+// Cancel on the restore's progress leaves the log it would replace byte for byte, and
+// nothing beside it; the diver is told nothing more.
+TEST_F(LogFileTest, ACancelledRestoreLeavesTheLogAsItWas)
+{
+    const QString backup = WriteFile("Backup/Old_200905211530.bak", FileBytes(SampleLog()));
+    const QString target = WriteFile("Logs/Replaced.dlg", "older content");
+    const QStringList before = QDir(Logs()).entryList(QDir::Files | QDir::Hidden);
+    dialogs.ExpectOpenFile(backup).ExpectSaveFile(target);
+    CancelTheComingProgress();
+    MainFrm().RestoreDiveLog();
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(FileBytes(target), "older content");
+    EXPECT_EQ(QDir(Logs()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
 // A backup that fails says so once its progress window is gone: left open, that window
 // would cover the message and take the key meant for its OK.
 TEST_F(LogFileTest, AFailedBackupShowsItsMessageWithNoProgressWindowLeft)
