@@ -145,6 +145,7 @@ TEST_F(ReplacedLogTest, ACancelledCopyLeavesNothingAndTheLogIsOfferedAgain)
     const QString log = Logs() + "/Trip.dlg";
     const QString saved = Logs() + "/Saved.dlg";
     ASSERT_TRUE(QFile::copy(SampleLog(), log));
+    QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner);
     WriteKvlSetting("LastDiveLog", log);
     ASSERT_TRUE(StartUp());
     ASSERT_TRUE(QFile::remove(log));
@@ -152,10 +153,17 @@ TEST_F(ReplacedLogTest, ACancelledCopyLeavesNothingAndTheLogIsOfferedAgain)
     dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::Yes).ExpectSaveFile(saved);
     CancelTheComingProgress();
     dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::No);
-    EXPECT_TRUE(MainFrm().mnuExit_Click());
+    EXPECT_TRUE(MainFrm().SaveReplacedLog(LogUse::Backup));
     dialogs.VerifyAllUsed();
-    EXPECT_TRUE(MainFrm().ProgramEnded());
-    EXPECT_EQ(QDir(Logs()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sample Diver.dlg"});
+    EXPECT_EQ(QDir(Logs()).entryList({"Saved.dlg*", ".Saved.dlg*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::Yes).ExpectSaveFile(saved);
+    CancelTheComingProgress();
+    ExpectSavedCopy(Offer(log, LogUse::Backup), saved);
+    EXPECT_TRUE(MainFrm().SaveReplacedLog(LogUse::Backup));
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(db::Database::Open(saved)->Scalar("Select count(*) from DIVEDATA ;").ToLong(),
+              gv.DB->Scalar("Select count(*) from DIVEDATA ;").ToLong());
 }
 
 

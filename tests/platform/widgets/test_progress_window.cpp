@@ -2,9 +2,16 @@
 #include "platform/widgets/ProgressWindow.h"
 #include "tests/support/KvlTest.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
 
 namespace kvl::test {
 namespace {
@@ -52,6 +59,51 @@ TEST_F(ProgressWindowTest, WithoutCancelNeitherEscapeNorCloseHidesIt)
     EXPECT_FALSE(dialog->close());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(progress.Cancelled());
+}
+
+// Waits on this thread, up to a long while, until answered is set; true when it was.
+bool AnsweredWithin(const std::atomic_bool& answered)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return answered;
+}
+
+// Work run elsewhere runs while the window answers, to its very end: a work that ends only
+// once the window has handled an event posted to it would wait in vain on a frozen window.
+TEST_F(ProgressWindowTest, WorkRunElsewhereEndsWhileTheWindowAnswers)
+{
+    ProgressWindow progress(nullptr, QStringLiteral("Backup"), QStringLiteral("Backing up..."));
+    std::atomic_bool answered{false};
+    bool ended = false;
+    progress.RunElsewhere([&](const WorkProgress& step) {
+        EXPECT_TRUE(step(1, 2));
+        QMetaObject::invokeMethod(qApp, [&answered] { answered = true; }, Qt::QueuedConnection);
+        ended = AnsweredWithin(answered);
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(progress.Cancelled());
+}
+
+// Cancel makes the work's progress say stop; what the work throws reaches the caller.
+TEST_F(ProgressWindowTest, CancelStopsWorkRunElsewhereAndItsFailureComesBack)
+{
+    ProgressWindow progress(nullptr, QStringLiteral("Backup"), QStringLiteral("Backing up..."));
+    QTimer::singleShot(0, qApp, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(window))
+                dialog->cancel();
+    });
+    std::atomic_bool cancelSeen{false};
+    EXPECT_THROW(progress.RunElsewhere([&](const WorkProgress& step) {
+        for (int i = 0; i < 2000 && step(i, 2000); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancelSeen = !step(0, 1);
+        throw std::runtime_error("stopped");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(cancelSeen);
 }
 
 } // namespace
