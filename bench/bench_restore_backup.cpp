@@ -20,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -77,61 +79,55 @@ private:
     qint64 longest_ = 0;
 };
 
-void Report(benchmark::State& state, qint64 longestFreeze)
+// Runs the road once a round, as the window runs it, and reports its longest freeze.
+void TimeRoad(benchmark::State& state, const std::function<QString()>& road)
 {
+    qint64 longest = 0;
+    for (auto _ : state) {
+        MainThreadProbe probe;
+        const QString error = road();
+        if (!error.isEmpty())
+            state.SkipWithError(qPrintable(error));
+        longest = std::max(longest, probe.LongestMs());
+    }
     state.counters["dives"] = double(state.range(0));
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = double(longest);
 }
 
 void BM_Restore(benchmark::State& state)
 {
     const QString backup = LogOf(int(state.range(0)));
     const QString target = Folder().filePath("Restored.dlg");
-    qint64 longest = 0;
-    for (auto _ : state) {
-        MainThreadProbe probe;
+    TimeRoad(state, [&] {
         BackupRestore restore(backup, target, {});
         ProgressWindow progress(nullptr, "Restore Data", "Restoring the data file...");
         QString error;
         progress.RunElsewhere([&](const WorkProgress& step) { error = restore.Run(step); });
-        if (!error.isEmpty())
-            state.SkipWithError(qPrintable(error));
-        longest = std::max(longest, probe.LongestMs());
-    }
-    Report(state, longest);
+        return error;
+    });
 }
 
 void BM_Backup(benchmark::State& state)
 {
     const QString log = LogOf(int(state.range(0)));
     const QString target = Folder().filePath("Trip.bak");
-    qint64 longest = 0;
-    for (auto _ : state) {
-        MainThreadProbe probe;
+    TimeRoad(state, [&] {
         ProgressWindow progress(nullptr, "Backup", "Backing up the data file...");
         QString error;
         progress.RunElsewhere([&](const WorkProgress& step) { CopyFileReplacing(log, target, {}, &error, {}, step); });
-        if (!error.isEmpty())
-            state.SkipWithError(qPrintable(error));
-        longest = std::max(longest, probe.LongestMs());
-    }
-    Report(state, longest);
+        return error;
+    });
 }
 
 void Register()
 {
-    for (const int dives : {kSmallLog, kBigLog}) {
-        benchmark::RegisterBenchmark("BM_Restore", BM_Restore)
-            ->Arg(dives)
-            ->ArgName("dives")
-            ->Iterations(bench::Runs(3))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Backup", BM_Backup)
-            ->Arg(dives)
-            ->ArgName("dives")
-            ->Iterations(bench::Runs(3))
-            ->Unit(benchmark::kMillisecond);
-    }
+    for (const int dives : {kSmallLog, kBigLog})
+        for (auto [name, bench] : {std::pair{"BM_Restore", &BM_Restore}, std::pair{"BM_Backup", &BM_Backup}})
+            benchmark::RegisterBenchmark(name, bench)
+                ->Arg(dives)
+                ->ArgName("dives")
+                ->Iterations(bench::Runs(3))
+                ->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

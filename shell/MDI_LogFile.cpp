@@ -411,8 +411,8 @@ void MDI_MainFrm::RestoreDiveLog()
         else
             break;
     }
-    // The backup is checked as a log is at opening, and a log open in another window is
-    // left alone, before anything is replaced.
+    // A log open in another window is left alone, and the backup is checked as a log is
+    // at opening, before anything is replaced.
     try {
         BackupRestore restore(source, target, AskToTakeLock(title));
         QString error;

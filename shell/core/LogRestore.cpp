@@ -256,8 +256,7 @@ void TidyAfterStoppedRestore(const QString& path)
 }
 
 BackupRestore::BackupRestore(const QString& source, const QString& target, const AskToTake& ask)
-    : source_(source), target_(target), backup_(std::make_unique<HeldBackup>(source)),
-      lock_(LockLog(target, LogUse::Restore, ask))
+    : source_(source), target_(target), lock_(LockLog(target, LogUse::Restore, ask))
 {
 }
 
@@ -265,6 +264,7 @@ BackupRestore::~BackupRestore() = default;
 
 QString BackupRestore::Run(const WorkProgress& progress)
 {
+    backup_ = std::make_unique<HeldBackup>(source_);
     TidyAfterStoppedRestore(target_);
     LeftJournals journals(FileBehindLinks(target_));
     QString error;

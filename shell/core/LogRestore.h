@@ -22,17 +22,17 @@ struct HeldBackup;
 // thread that can ask the diver, the second where the window goes on while it runs.
 class BackupRestore {
 public:
-    // Opens the backup and checks it as a log is at opening, holding it in the state
-    // checked (another program's write to it waits until the restore ends), then locks
-    // the target for the restore (asking through ask). A refusal of either throws
-    // LogRefused, with nothing changed; a backup that stays locked by another program is
-    // "…in use by another program, so nothing was restored.".
+    // Locks the target for the restore, asking through ask; a refusal throws LogRefused.
     BackupRestore(const QString& source, const QString& target, const AskToTake& ask);
     ~BackupRestore();
     BackupRestore(const BackupRestore&) = delete;
     BackupRestore& operator=(const BackupRestore&) = delete;
 
-    // Writes the backup, one state of it, beside the file the target's name leads to (a
+    // Opens the backup and checks it as a log is at opening, holding it in the state
+    // checked (another program's write to it waits until the restore ends); a refusal
+    // throws LogRefused with nothing changed (a backup that stays locked by another
+    // program is "…in use by another program, so nothing was restored."). Then writes
+    // the backup, that one state of it, beside the file the target's name leads to (a
     // backup that keeps a "-wal" through the database, as a log that keeps the rollback
     // journal) and checks it as a log again; only then are the old log's unfinished
     // writes rolled back into it (or, where the database cannot do that, its journal
@@ -47,8 +47,8 @@ public:
 private:
     QString source_;
     QString target_;
-    std::unique_ptr<HeldBackup> backup_;
     std::unique_ptr<LogLock> lock_;
+    std::unique_ptr<HeldBackup> backup_;   // closed before the lock is released
 };
 
 // Both steps of BackupRestore on this thread.

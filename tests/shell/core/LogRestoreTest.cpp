@@ -53,6 +53,15 @@ protected:
         db::Database::Open(backup)->Execute("UPDATE USERINFO SET NAME = 'Backed Up'");
     }
 
+    // Empties the logs' folder and puts a log that can be written at target.
+    void FreshTarget()
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     QString folder;
     QString backup;
     QString target;
@@ -179,10 +188,7 @@ TEST_F(LogRestoreTest, JournalsSetAsideByAKilledRestoreAreDealtWithNextTime)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(road == Road::Open ? "open" : "restore");
-            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(folder + "/" + name);
-            ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            FreshTarget();
             db::Database::Open(target)->Execute("UPDATE USERINFO SET NAME = 'Old Log'");
             c.leave();
 
@@ -301,10 +307,7 @@ TEST_F(LogRestoreTest, ACancelledRestoreLeavesTheOldLogAsItWas)
         SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
         if (journal == Journal::Wal)
             test::LeaveRowsInAWal(backup, "In The Wal");
-        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(folder + "/" + name);
-        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
-        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        FreshTarget();
         test::KillASaveMidway(target, "Killed Save");
         const QByteArray old = FileBytes(target);
         const QByteArray journalBytes = FileBytes(target + "-journal");
@@ -347,10 +350,7 @@ TEST_F(LogRestoreTest, TheCopyOfAKilledRestoreIsRemovedNextTime)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(road == Road::Open ? "open" : "restore");
-            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(folder + "/" + name);
-            ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            FreshTarget();
             OwnTemporaryFile inUse(target);
             ASSERT_TRUE(inUse.Open());
             QFile(inUse.Path() + "-wal").open(QIODevice::WriteOnly);
@@ -382,7 +382,7 @@ TEST_F(LogRestoreTest, TheCopyOfAKilledRestoreIsRemovedNextTime)
 }
 
 // Reading a backup whose header says it keeps a "-wal", with none beside it, makes one:
-// the restore leaves the backup's folder as it found it, whether it restored or was refused.
+// the restore leaves the backup's folder as it found it, whether it restored or not.
 TEST_F(LogRestoreTest, ARestoreLeavesTheBackupsFolderAsItFoundIt)
 {
     db::Database::Open(backup)->Execute("PRAGMA journal_mode = WAL");
@@ -392,8 +392,9 @@ TEST_F(LogRestoreTest, ARestoreLeavesTheBackupsFolderAsItFoundIt)
     EXPECT_EQ(RestoreBackup(backup, target, {}), QString());
     EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), found);
 
-    const OpenedLog held = OpenCheckedLog(target);
-    EXPECT_THROW(RestoreBackup(backup, target, {}), LogRefused);
+    internal::OnRestoreCopy([](const QString& copy) { QFile::resize(copy, 1024); });
+    EXPECT_NE(RestoreBackup(backup, target, {}), QString());
+    internal::OnRestoreCopy({});
     EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), found);
 }
 
