@@ -369,8 +369,13 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
         WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&](const QString& target) {
             QString error;
             try {
+                // The window's connection is read here; the sync, check and rename run
+                // while the window answers.
                 ProgressWindow progress(this, title, "Saving the data file...");
-                error = SaveLogCopy(*gv.DB, target, progress.Step());
+                LogCopy copy(target);
+                error = copy.Write(*gv.DB, progress.Step());
+                if (error.isEmpty())
+                    progress.RunElsewhere([&](const WorkProgress&) { error = copy.Place(); });
             } catch (const WorkStopped&) {
                 cancelled = true;
                 return;

@@ -345,6 +345,7 @@ void Database::CopyTo(const QString& path, const WorkProgress& progress)
     constexpr int kPagesPerStep = 256;
     auto copy = Create(path);
     copy->Execute("PRAGMA journal_mode = MEMORY");   // no journal file beside a copy not yet whole
+    copy->Execute("PRAGMA synchronous = OFF");       // the caller syncs it, where the wait is no one's
     sqlite3* to = copy->Handle();
     std::unique_ptr<sqlite3_backup, int (*)(sqlite3_backup*)> backup(
         sqlite3_backup_init(to, "main", conn_->Checked(), "main"), sqlite3_backup_finish);

@@ -155,7 +155,8 @@ public:
 
     // Writes the whole database as this connection sees it (rows still in a "-wal" too)
     // into the file at path, made when missing, through SQLite's online backup; the copy
-    // keeps the rollback journal whatever journal this one keeps. Throws DbError. The
+    // keeps the rollback journal whatever journal this one keeps, and is not yet synced
+    // to the disk (the caller syncs it before relying on it). Throws DbError. The
     // copy goes a few pages at a time, telling progress the pages done (WorkStopped
     // when it says stop, the file at path then half written); inside a read transaction
     // of this connection (BEGIN and a read) it is one state of the database, else a

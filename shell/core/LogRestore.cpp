@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -146,22 +147,6 @@ private:
     std::vector<SetAside> setAside_;
 };
 
-// Copies the database as its connection sees it into staged, a temporary file opened
-// beside its target; "" once it is there, else "<file's absolute path>: <reason>".
-// Throws WorkStopped when progress says stop.
-QString StageCopy(db::Database& from, OwnTemporaryFile& staged, const WorkProgress& progress)
-{
-    if (!staged.Open())
-        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
-    try {
-        from.CopyTo(staged.Path(), progress);
-        return {};
-    } catch (const db::DbError& error) {
-        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(from.Path()), error.what());
-        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
-    }
-}
-
 // "" when the copy written under its temporary name opens as a sound log, else why not.
 QString CheckCopy(const QString& copy, const QString& target)
 {
@@ -174,24 +159,6 @@ QString CheckCopy(const QString& copy, const QString& target)
         return QFileInfo(target).absoluteFilePath() + QStringLiteral(": The copy does not open as a dive log.");
     }
     return {};
-}
-
-// Writes the database as its connection sees it beside target, checks the copy as a log,
-// runs beforePlacing on it, then puts it in target's place. "" once there, else
-// "<file's absolute path>: <reason>", with target as it was; throws WorkStopped when
-// progress says stop, leaving nothing beside target.
-QString PlaceCopyOf(db::Database& from, const QString& target, const BeforePlacing& beforePlacing,
-                    const WorkProgress& progress)
-{
-    OwnTemporaryFile staged(target);
-    QString error = StageCopy(from, staged, progress);
-    if (error.isEmpty())
-        error = CheckCopy(staged.Path(), target);
-    if (error.isEmpty() && beforePlacing)
-        error = beforePlacing(staged.Path());
-    if (error.isEmpty() && !staged.TakeTargetsPlace(true))
-        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
-    return error;
 }
 
 QString NothingRestored(const QString& error)
@@ -255,6 +222,36 @@ void TidyAfterStoppedRestore(const QString& path)
     }
 }
 
+LogCopy::LogCopy(const QString& target) : staged_(std::make_unique<OwnTemporaryFile>(target)) {}
+
+LogCopy::~LogCopy() = default;
+
+QString LogCopy::Write(db::Database& log, const WorkProgress& progress)
+{
+    if (!staged_->Open())
+        return QFileInfo(staged_->Target()).absoluteFilePath() + QStringLiteral(": ") + staged_->errorString();
+    try {
+        log.CopyTo(staged_->Path(), progress);
+        return {};
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(log.Path()), error.what());
+        return QFileInfo(staged_->Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
+    }
+}
+
+QString LogCopy::Place(const BeforePlacing& beforePlacing)
+{
+    const QString target = staged_->Target();
+    if (::fsync(staged_->handle()) != 0)
+        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    QString error = CheckCopy(staged_->Path(), target);
+    if (error.isEmpty() && beforePlacing)
+        error = beforePlacing(staged_->Path());
+    if (error.isEmpty() && !staged_->TakeTargetsPlace(true))
+        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged_->errorString();
+    return error;
+}
+
 BackupRestore::BackupRestore(const QString& source, const QString& target, const AskToTake& ask)
     : source_(source), target_(target), lock_(LockLog(target, LogUse::Restore, ask))
 {
@@ -271,7 +268,10 @@ QString BackupRestore::Run(const WorkProgress& progress)
     // The database reads a "-wal" backup's rows wherever they are; any other is copied as
     // it is, byte for byte, while the backup stays held in the state that was checked.
     if (KeepsAWal(*backup_->db)) {
-        error = PlaceCopyOf(*backup_->db, target_, [&](const QString&) { return journals.Clear(); }, progress);
+        LogCopy copy(target_);
+        error = copy.Write(*backup_->db, progress);
+        if (error.isEmpty())
+            error = copy.Place([&](const QString&) { return journals.Clear(); });
     } else {
         const auto checkThenClear = [&](const QString& copy) {
             const QString refusal = CheckCopy(copy, target_);
@@ -295,7 +295,9 @@ QString RestoreBackup(const QString& source, const QString& target, const AskToT
 
 QString SaveLogCopy(db::Database& log, const QString& target, const WorkProgress& progress)
 {
-    return PlaceCopyOf(log, target, {}, progress);
+    LogCopy copy(target);
+    const QString error = copy.Write(log, progress);
+    return error.isEmpty() ? copy.Place() : error;
 }
 
 namespace internal {

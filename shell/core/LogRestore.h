@@ -6,6 +6,7 @@
 // place.
 
 #include "platform/db/Db.h"
+#include "platform/folders/Folders.h"
 #include "platform/runtime/Progress.h"
 #include "shell/core/LogLock.h"
 
@@ -16,6 +17,7 @@
 
 namespace kvl {
 
+class OwnTemporaryFile;
 struct HeldBackup;
 
 // Restores the backup at source over the log at target, in two steps: the first on the
@@ -61,6 +63,28 @@ QString RestoreBackup(const QString& source, const QString& target, const AskToT
 // goes back, and the rest is removed. To be run with the log locked, before the
 // database opens it.
 void TidyAfterStoppedRestore(const QString& path);
+
+// A copy of a log under a new name, in two steps: written on the thread of the log's
+// connection, then put in place anywhere (where the window goes on while it runs).
+class LogCopy {
+public:
+    explicit LogCopy(const QString& target);
+    ~LogCopy();   // a copy not put in place is removed
+    LogCopy(const LogCopy&) = delete;
+    LogCopy& operator=(const LogCopy&) = delete;
+
+    // Writes the log, as its connection sees it, to a temporary file beside target. ""
+    // once written, else "<file's absolute path>: <reason>"; progress hears how far it
+    // has come, and when it says stop, throws WorkStopped.
+    QString Write(db::Database& log, const WorkProgress& progress = {});
+    // Syncs the copy to the disk, checks it as a log, runs beforePlacing on it, and puts
+    // it in target's place. "" once there, else "<file's absolute path>: <reason>", with
+    // target as it was.
+    QString Place(const BeforePlacing& beforePlacing = {});
+
+private:
+    std::unique_ptr<OwnTemporaryFile> staged_;
+};
 
 // Saves the log, as its connection sees it (the rows of a log whose file has lost its
 // name too), to target through a temporary file beside it that is checked as a log
