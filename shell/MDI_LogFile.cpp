@@ -375,7 +375,12 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
                 LogCopy copy(target);
                 error = copy.Write(*gv.DB, progress.Step());
                 if (error.isEmpty())
-                    progress.RunElsewhere([&](const WorkProgress&) { error = copy.Place(); });
+                    progress.RunElsewhere([&](const WorkProgress& step) {
+                        error = copy.Place([&](const QString&) {
+                            ReportProgress(step, 1, 1);   // Cancel pressed while the copy went to the disk
+                            return QString();
+                        });
+                    });
             } catch (const WorkStopped&) {
                 cancelled = true;
                 return;

@@ -271,7 +271,10 @@ QString BackupRestore::Run(const WorkProgress& progress)
         LogCopy copy(target_);
         error = copy.Write(*backup_->db, progress);
         if (error.isEmpty())
-            error = copy.Place([&](const QString&) { return journals.Clear(); });
+            error = copy.Place([&](const QString&) {
+                ReportProgress(progress, 1, 1);   // Cancel pressed while the copy went to the disk
+                return journals.Clear();
+            });
     } else {
         const auto checkThenClear = [&](const QString& copy) {
             const QString refusal = CheckCopy(copy, target_);

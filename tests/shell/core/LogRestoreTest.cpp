@@ -299,25 +299,36 @@ TEST_F(LogRestoreTest, ABackupWrittenWhileItIsRestoredGivesALogOfOneOfItsStates)
     }
 }
 
-// Cancel during the copy, up to its last step: the old log and the journal a killed save
-// left beside it stay byte for byte, and nothing of the restore is left beside them.
+// Cancel during the copy, or once the copy is whole and on the disk: the old log and the
+// journal a killed save left beside it stay byte for byte, and nothing of the restore is
+// left beside them.
 TEST_F(LogRestoreTest, ACancelledRestoreLeavesTheOldLogAsItWas)
 {
+    enum class Cancel { AtTheFirstChunk, OnceTheCopyIsWhole };
     for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
-        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
         if (journal == Journal::Wal)
             test::LeaveRowsInAWal(backup, "In The Wal");
-        FreshTarget();
-        test::KillASaveMidway(target, "Killed Save");
-        const QByteArray old = FileBytes(target);
-        const QByteArray journalBytes = FileBytes(target + "-journal");
+        for (const Cancel when : {Cancel::AtTheFirstChunk, Cancel::OnceTheCopyIsWhole}) {
+            SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+            SCOPED_TRACE(when == Cancel::AtTheFirstChunk ? "at the first chunk" : "once the copy is whole");
+            FreshTarget();
+            test::KillASaveMidway(target, "Killed Save");
+            const QByteArray old = FileBytes(target);
+            const QByteArray journalBytes = FileBytes(target + "-journal");
 
-        const auto cancel = [](qint64, qint64) { return false; };
-        EXPECT_THROW(RestoreBackup(backup, target, {}, cancel), WorkStopped);
-        EXPECT_TRUE(FileBytes(target) == old);
-        EXPECT_TRUE(FileBytes(target + "-journal") == journalBytes);
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
-                  (QStringList{"Trip.dlg", "Trip.dlg-journal"}));
+            bool whole = false;   // the copy said it has all
+            const auto cancel = [&](qint64 done, qint64 total) {
+                if (when == Cancel::AtTheFirstChunk || whole)
+                    return false;
+                whole = done == total;
+                return true;
+            };
+            EXPECT_THROW(RestoreBackup(backup, target, {}, cancel), WorkStopped);
+            EXPECT_TRUE(FileBytes(target) == old);
+            EXPECT_TRUE(FileBytes(target + "-journal") == journalBytes);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                      (QStringList{"Trip.dlg", "Trip.dlg-journal"}));
+        }
     }
 }
 
