@@ -13,7 +13,9 @@
 #include "tests/support/KvlTest.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -137,6 +139,13 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kvl::test::EnsureApplication();   // also finds the build's share folder
+    {
+        // A window shown once before the rounds, as the program has shown its own: the
+        // first window of a process costs a one-time setup that no road owns.
+        QProgressDialog first;
+        first.show();
+        QCoreApplication::processEvents();
+    }
     Register();
     return kvl::bench::RunAll(argc, argv);
 }
