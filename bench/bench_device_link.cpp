@@ -31,7 +31,8 @@ namespace {
 using namespace kvl;
 
 constexpr double LineBytesPerSecond = 960.0;
-constexpr int WakeBytes = 2 + 17;
+// The wake and the one that confirms the firmware revision.
+constexpr int WakeBytes = 2 * (2 + 17);
 constexpr int PageBytes = 6 + 18;
 constexpr int LogPages = 19;
 // Each log page is read twice (the reads must agree).

@@ -40,7 +40,6 @@ namespace {
 
 constexpr int HighPriorityClass = 128;
 constexpr int TimerMs = 1000;
-constexpr int FirstFamily = 1;
 // Keys at or above this belong to status lines.
 constexpr int FirstStatusKey = StatusKeyOffset;
 constexpr double RUThereWindow = 1.0;
@@ -405,7 +404,7 @@ void CommFrm::SetAwakeTimer_Timer()
 // byte comes back.
 bool CommFrm::RUThere()
 {
-    if (gv.DeviceFamily == FirstFamily)
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
         return Link->RUThere();
     LinkState& s = Link->Link;
     ScopedFlag busy(M.Busy);
@@ -456,6 +455,9 @@ void CommFrm::ReadDCSettings()
     Link->Qor_ReadLog();
     if (M.CloseRequested || !M.ReadOK)
         return;
+    Link->SettleFirmwareRevision();
+    if (M.CloseRequested)
+        return;
     SaveSettings();
     if (mode_ == ReadSettingsMode) {
         mnuClose_Click();
@@ -481,6 +483,9 @@ void CommFrm::Download()
         SetMessage(QString());
         return;
     }
+    Link->SettleFirmwareRevision();
+    if (M.CloseRequested)
+        return;
     SaveSettings();
     if (M.CloseRequested)
         return;

@@ -355,6 +355,13 @@ void MDI_MainFrm::SelectSideBarItem(const QString& key)
     SmartBar->Items(key).SetSelected(true);
 }
 
+void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Cancel cancel,
+                                  const std::function<void(const WorkProgress&)>& work)
+{
+    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    work(progress.Step());
+}
+
 QStringList MDI_MainFrm::LTDEntries() const
 {
     return {};

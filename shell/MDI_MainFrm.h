@@ -112,6 +112,8 @@ public:
     // askToSave the dive record's edits are offered for saving first.
     void UpdateMDIInfo(bool askToSave) override;
     void OfferToSaveReplacedLog() override { SaveReplacedLog(LogUse::Open); }
+    void RunWithProgress(const QString& title, const QString& label, Cancel cancel,
+                         const std::function<void(const WorkProgress&)>& work) override;
 
     // --- Tool bar state ------------------------------------------------------------
     void DisableDiveButtons();

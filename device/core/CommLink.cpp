@@ -2,6 +2,7 @@
 // waits.
 #include "device/core/CommLink.h"
 
+#include "device/core/FamilyA.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/serial/SerialPort.h"
 #include "shell/core/Global_Vars.h"
@@ -159,7 +160,7 @@ void CommLink::ShowQorData(const QByteArray& data)
 void CommLink::MSComm1_DataReceived(const QByteArray& data)
 {
     const QByteArray chunk = data;
-    if (gv.DeviceFamily == 1)
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
         ShowData(chunk);
     else
         ShowQorData(chunk);
@@ -188,6 +189,11 @@ bool CommLink::WaitUntil(double seconds, const std::function<bool()>& done)
     if (waiting_)
         return false;
     ScopedFlag waiting(waiting_);
+    return WaitFor(seconds, done);
+}
+
+bool CommLink::WaitFor(double seconds, const std::function<bool()>& done)
+{
     for (;;) {
         if (done() || m_.CloseRequested || !Link.PortIsOpen)
             break;

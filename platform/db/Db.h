@@ -111,6 +111,7 @@ using Params = std::vector<Value>;
 QString QuoteName(const QString& name);
 
 class Recordset;
+class ReadWatch;
 
 enum class OpenMode { ReadWrite, ReadOnly };
 
@@ -122,6 +123,10 @@ public:
     // The file keeps SQLite's rollback journal, so a copy of the file alone is a backup.
     // A file opened ReadOnly refuses every write.
     static std::unique_ptr<Database> Open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Opens an existing file for reading and writing as Open does, its reads of the file
+    // counted by watch, which can also stop them (platform/db/ReadWatch.h); watch must
+    // outlive the database.
+    static std::unique_ptr<Database> OpenWatched(const QString& path, ReadWatch& watch);
     // Creates (or opens) a file; used by the build's template maker and by tests.
     static std::unique_ptr<Database> Create(const QString& path);
 
@@ -179,6 +184,8 @@ public:
 
 private:
     Database(std::shared_ptr<Connection> conn, QString path);
+    // The database on a connection just opened, once its schema could be read.
+    static std::unique_ptr<Database> Opened(std::shared_ptr<Connection> conn, const QString& path);
     std::shared_ptr<Connection> conn_;
     QString path_;
     friend class Transaction;

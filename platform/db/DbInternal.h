@@ -32,6 +32,14 @@ struct Connection {
     void BeforeWrite();
 };
 
+class ReadWatch;
+
+// A connection to the file at path (an URI with SQLITE_OPEN_URI), through the named
+// file layer (nullptr: the default one), with the handle's settings every connection has.
+std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const char* vfs = nullptr);
+// A read-write connection to the file at path whose reads of it go through watch.
+std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch);
+
 [[noreturn]] void ThrowError(sqlite3* db, int code, const QString& context = {});
 
 // One prepared statement, finalized when it goes out of scope.

@@ -20,23 +20,60 @@ void DataGridModel::SetColumns(std::vector<DataGridColumn> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
-    rows_.clear();
+    ClearRows();
     endResetModel();
+}
+
+void DataGridModel::ClearRows()
+{
+    rows_ = {};   // the memory goes too
+    readCount_ = 0;
+    reader_ = {};
+    writer_ = {};
+    read_.clear();
 }
 
 void DataGridModel::RemoveAll()
 {
-    if (rows_.empty())
+    if (rowCount() == 0 && !reader_)
         return;
     beginResetModel();
-    rows_.clear();
+    ClearRows();
     endResetModel();
+}
+
+void DataGridModel::ShowRows(int count, GridRowReader read, GridCellWriter write)
+{
+    beginResetModel();
+    ClearRows();
+    readCount_ = std::max(0, count);
+    reader_ = std::move(read);
+    writer_ = std::move(write);
+    endResetModel();
+}
+
+void DataGridModel::RowsChanged()
+{
+    read_.clear();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+const QStringList& DataGridModel::Cells(int row) const
+{
+    if (!reader_)
+        return rows_[static_cast<size_t>(row)];
+    if (!read_.contains(row))
+        read_.insert(row, new QStringList(reader_(row)));
+    return *read_.object(row);
 }
 
 void DataGridModel::AddRows(const QStringList& tabSeparatedRows)
 {
     if (tabSeparatedRows.isEmpty())
         return;
+    if (reader_)
+        RemoveAll();   // rows read as shown and rows added are never mixed
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(tabSeparatedRows.size()) - 1);
     rows_.reserve(rows_.size() + static_cast<size_t>(tabSeparatedRows.size()));
@@ -49,13 +86,21 @@ QString DataGridModel::Cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    return rows_[static_cast<size_t>(row)].value(column);
+    return Cells(row).value(column);
 }
 
 void DataGridModel::SetCell(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
+    if (reader_) {
+        if (!writer_)
+            return;
+        writer_(row, column, text);
+        read_.remove(row);
+        emit dataChanged(index(row, column), index(row, column));
+        return;
+    }
     QStringList& cells = rows_[static_cast<size_t>(row)];
     while (cells.size() <= column)
         cells << QString();
@@ -70,7 +115,7 @@ bool DataGridModel::IsCheckBox(int column) const
 
 int DataGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : reader_ ? readCount_ : static_cast<int>(rows_.size());
 }
 
 int DataGridModel::columnCount(const QModelIndex& parent) const
@@ -207,6 +252,14 @@ void DataGrid::AddItems(const QStringList& tabSeparatedRows)
 {
     model_.AddRows(tabSeparatedRows);
     if (row_ < 0 && Rows() > 0)
+        SetRow(0);
+}
+
+void DataGrid::ShowRows(int count, GridRowReader read, GridCellWriter write)
+{
+    row_ = -1;
+    model_.ShowRows(count, std::move(read), std::move(write));
+    if (Rows() > 0)
         SetRow(0);
 }
 
