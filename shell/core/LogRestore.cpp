@@ -287,6 +287,9 @@ QString BackupRestore::Run(const WorkProgress& progress)
     if (!error.isEmpty())
         return NothingRestored(error);
     journals.Drop();
+    // The lock holds the replaced log's last descriptor: closing it frees that file's
+    // blocks, which takes a while for a big log, so it closes here and not in the window.
+    lock_.reset();
     return {};
 }
 
