@@ -4,6 +4,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PictureBox.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/Lookups.h"
@@ -489,8 +490,13 @@ void DetailsFrm::KeyDown_Detail_PointGrid(int i)
 void DetailsFrm::Detail_Display(int /*newX*/, float /*newY*/)
 {
     // Row r of the grid shows sample r, so the cursor's row is found directly.
-    if (CursorIndex >= 0 && CursorIndex < SampleCount)
+    if (CursorIndex >= 0 && CursorIndex < SampleCount) {
         DetailGrid->SetRow(CursorIndex);
+        // The graph has the keys and shows the cursor by drawing alone: a reader hears
+        // the sample it marks, as the grid shows it (the depth with its unit).
+        Announce(*this, DetailGrid->Cell(QStringLiteral("Time")) + QStringLiteral(", ")
+                            + DetailGrid->Cell(QStringLiteral("Depth")));
+    }
     const QString alarms = DetailGrid->Cell(QStringLiteral("Alarm Description"));
     const bool any = !alarms.trimmed().isEmpty();
     GraphControl->Items(QStringLiteral("Status")).SetText(any ? alarms + QStringLiteral(" Alarm ON") : QString());

@@ -567,8 +567,10 @@ bool DiveFrm::ElapsedShowsAsLoaded() const
 
 void DiveFrm::NoteShownAtLoad()
 {
-    for (DiveMasked i : kDiveMaskeds)
+    for (DiveMasked i : kDiveMaskeds) {
         maskedAtLoad_[Slot(i)] = MaskedShown(i);
+        maskedOnEntry_[Slot(i)] = Masked1(i).Text();
+    }
     elapsedAtLoad_ = Text3(DiveText::ElapsedTime).text();
 }
 

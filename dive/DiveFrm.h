@@ -62,7 +62,6 @@ public:
 
     // Form state.
     bool DateTimeChanged = false;
-    QString MaskedTextOnFocus;
     QString TimeOutText;
     QString AddDelTarget;                     // "1" location list, "2" dive-site list
     // The DIVEID of the dive shown; the record is written back to this row.
@@ -227,6 +226,10 @@ private:
     RowId loadedDiveId_ = -1;
     DiveDataRec loaded_;                    // the record as loaded (or last saved): a save writes what differs
     std::array<QString, 3> maskedAtLoad_;   // MaskedShown of each masked box at load
+    // Each masked box's text as the diver entered it, which a refusal puts back; a box
+    // is entered when it takes the focus after it was left (not as its window comes back).
+    std::array<QString, 3> maskedOnEntry_;
+    std::array<bool, 3> maskedEntered_{};
     QString elapsedAtLoad_;
     struct PendingCommit {
         const QWidget* box;

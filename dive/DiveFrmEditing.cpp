@@ -59,7 +59,8 @@ void DiveFrm::TIDTxt_KeyDown(Tank tank)
 
 void DiveFrm::Masked1_GotFocus(DiveMasked index)
 {
-    MaskedTextOnFocus = Masked1(index).Text();
+    if (!std::exchange(maskedEntered_[Slot(index)], true))
+        maskedOnEntry_[Slot(index)] = Masked1(index).Text();
     Masked1(index).SelectAll();
 }
 
@@ -181,15 +182,17 @@ void DiveFrm::ShowPressureUsedOfBoxes(const std::array<bool, 3>& inUse, bool onl
 
 void DiveFrm::Masked1_LostFocus(DiveMasked index)
 {
+    maskedEntered_[Slot(index)] = false;
     if (ShowsAsLoaded(index))   // left as loaded: not typed into, whatever the log holds
         return;
     MaskedEdit& box = Masked1(index);
     if (index == DiveMasked::Date) {
         if (!IsValidDate(box.Text())) {
-            if (MaskedTextOnFocus == maskedAtLoad_[Slot(index)])
+            const QString& entered = maskedOnEntry_[Slot(index)];
+            if (entered == maskedAtLoad_[Slot(index)])
                 ShowDate(loaded_.DIVEDATE);   // as loaded: a date out of shape as it stands
             else
-                box.SetText(MaskedTextOnFocus);
+                box.SetText(entered);
             ReturnFocus(box);
             refused_ = true;
             return;

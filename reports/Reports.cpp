@@ -4,6 +4,7 @@
 #include "platform/widgets/Captions.h"
 #include "platform/printer/qt/PrintPreview.h"
 #include "platform/widgets/ProgressWindow.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "shell/core/FormCode.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/StateCodes.h"
@@ -165,6 +166,8 @@ void RunPrintStep(const ReportJob& job)
     });
     if (!stopped)
         ShowModal(preview);
+    else if (QWidget* window = QApplication::activeWindow())
+        Announce(*window, QStringLiteral("The report was cancelled."));
 }
 
 void InstallPrintStep(PrintStepRunner runner)

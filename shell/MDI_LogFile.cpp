@@ -335,12 +335,11 @@ void MDI_MainFrm::BackUpDiveLog()
     const QString proposed = BackupFileName(gv.LogFilePath, QDateTime::currentDateTime());
     const FileDialogRequest dialog{"Save As", BackupFolder(), proposed, backupFilesFilter, "bak"};
     WriteChosenFile(dialog, [this, &title](const QString& target) {
-        const QString log = gv.LogFilePath;
         QString error;
         bool copied = false;
         std::optional<ProgressWindow> progress(std::in_place, this, title, "Backing up the data file...");
-        // The copy, its sync to the disk and its rename all run while the window answers.
-        progress->RunElsewhere([&](const WorkProgress& step) {
+        // On a thread: the copy of a big log and its flush to the disk take seconds.
+        progress->RunElsewhere([&error, &copied, &target, log = gv.LogFilePath](const WorkProgress& step) {
             copied = CopyFileReplacing(log, target, {}, &error, {}, step) >= 0;
         });
         const bool cancelled = progress->Cancelled();
@@ -374,13 +373,14 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
                 ProgressWindow progress(this, title, "Saving the data file...");
                 LogCopy copy(target);
                 error = copy.Write(*gv.DB, progress.Step());
-                if (error.isEmpty())
-                    progress.RunElsewhere([&](const WorkProgress& step) {
-                        error = copy.Place([&](const QString&) {
-                            ReportProgress(step, 1, 1);   // Cancel pressed while the copy went to the disk
-                            return QString();
-                        });
+                const auto place = [&](const WorkProgress& step) {
+                    error = copy.Place([&](const QString&) {
+                        ReportProgress(step, 1, 1);   // Cancel pressed while the copy went to the disk
+                        return QString();
                     });
+                };
+                if (error.isEmpty() && !progress.RunElsewhere(place))
+                    throw WorkStopped();
             } catch (const WorkStopped&) {
                 cancelled = true;
                 return;
@@ -428,7 +428,8 @@ void MDI_MainFrm::RestoreDiveLog()
         QString error;
         try {
             ProgressWindow progress(this, title, "Restoring the data file...");
-            progress.RunElsewhere([&](const WorkProgress& step) { error = restore.Run(step); });
+            if (!progress.RunElsewhere([&](const WorkProgress& step) { error = restore.Run(step); }))
+                return;   // cancelled before it began
         } catch (const WorkStopped&) {
             return;   // the old log stays as it was
         }

@@ -437,6 +437,7 @@ void GearFrm::AddKindName(int kind)
     list.AddItem(name);
     GearLoading = false;
     SelectByCode(kind, list.ListCount() - 1);
+    list.TellAdded(name);
     if (kind != kGear) {
         Combo1_Click(kind);
         SaveGear(false);
@@ -472,6 +473,7 @@ void GearFrm::DeleteKindName(int kind)
     list.RemoveItem(index);
     list.SetListIndex(-1);
     GearLoading = false;
+    list.TellDeleted(name);
     edited_.Mark(GearControl::Combo1, kind);
 }
 

@@ -647,6 +647,7 @@ void LocationFrm::AddCatalogName()
     if (!WriteOrSay("adding a name", [&] { site::AddCatalogName(*gv.DB, catalog, name); }))
         return;
     list.Pick(list.AddItem(name));
+    list.TellAdded(name);
     LOCATION_Update_LocationData();
 }
 
@@ -665,6 +666,7 @@ void LocationFrm::DeleteCatalogName()
     }
     list.RemoveItem(list.ListIndex());
     list.SetListIndex(-1);
+    list.TellDeleted(name);
     edited_.Mark(Array::Combo, PopupIndex_);
     if (shownRow_)
         shownRow_->lists[Index(listId)] = QStringLiteral("NONE");

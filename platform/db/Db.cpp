@@ -180,6 +180,17 @@ void Connection::BeforeWrite()
     writeChecked = true;
 }
 
+bool RunStep(Connection& conn, Statement& stmt)
+{
+    try {
+        return stmt.Step();
+    } catch (const DbError&) {
+        if (stmt.Writes())
+            ++conn.failedWrites;
+        throw;
+    }
+}
+
 sqlite3* Connection::Checked() const
 {
     if (!db)
@@ -410,7 +421,7 @@ int Database::Execute(const QString& sql, const Params& params)
         if (stmt.Writes())
             conn_->BeforeWrite();
         used += stmt.Bind(params, used);
-        while (stmt.Step()) {
+        while (RunStep(*conn_, stmt)) {
         }
         rest = stmt.Tail();
     }
@@ -453,7 +464,7 @@ Value Database::Scalar(const QString& sql, const Params& params)
     if (stmt.Writes())
         conn_->BeforeWrite();
     stmt.BindAll(params);
-    return stmt.Step() ? stmt.Column(0) : Value();
+    return RunStep(*conn_, stmt) ? stmt.Column(0) : Value();
 }
 
 void Database::GuardWrites(std::function<void(Database&)> check)
@@ -468,6 +479,11 @@ void Database::CheckWrites()
 {
     conn_->Checked();
     conn_->BeforeWrite();
+}
+
+bool Database::EveryWriteWentIn() const
+{
+    return conn_ && conn_->rollbacks == 0 && conn_->failedWrites == 0;
 }
 
 bool Database::NameMoved() const

@@ -173,6 +173,10 @@ public:
     // every write ("moved"); the rows live on only through this connection.
     bool NameMoved() const;
 
+    // True when no writing statement on this handle failed and no transaction or
+    // savepoint was rolled back, by a guard or by SQLite: every write begun on it went in.
+    bool EveryWriteWentIn() const;
+
     qint64 LastInsertId() const;
     bool TableExists(const QString& table);
     QString Path() const { return path_; }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWindow>
 
 #include <utility>
@@ -229,8 +231,27 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where each character of the entry stands on the screen, as the list draws it: a
+    // reader reviewing the screen finds the entry there, not only the list's name.
+    QRect characterRect(int offset) const override
+    {
+        const QString entry = Entry();
+        if (offset < 0 || offset >= entry.size())
+            return {};
+        const QFontMetrics metrics = List()->fontMetrics();
+        const QRect field = EntryField();
+        const int left = field.left() + metrics.horizontalAdvance(entry.left(offset));
+        const QRect character(left, field.center().y() - metrics.height() / 2,
+                              metrics.horizontalAdvance(entry.mid(offset, 1)), metrics.height());
+        return QRect(List()->mapToGlobal(character.topLeft()), character.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* startOffset, int* endOffset) const override
     {
@@ -253,6 +274,15 @@ public:
 private:
     QComboBox* List() const { return static_cast<QComboBox*>(widget()); }
     QString Entry() const { return List()->currentText(); }
+    // The part of the list that shows the entry, in the list's own coordinates.
+    QRect EntryField() const
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(List());
+        option.editable = List()->isEditable();
+        option.frame = List()->hasFrame();
+        return List()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, List());
+    }
     bool HasKeys() const { return List()->hasFocus() || (List()->lineEdit() && List()->lineEdit()->hasFocus()); }
     // A list with a text box shows its entry there; only a closed list offers them.
     int Entries() const { return List()->isEditable() ? 0 : List()->count(); }

@@ -3,6 +3,7 @@
 #include "platform/widgets/ListAccessible.h"
 
 #include "platform/widgets/FieldBoxes.h"
+#include "platform/widgets/ReaderEvents.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -75,6 +76,17 @@ bool PickList::SelectText(const QString& text)
         return false;
     setCurrentIndex(at);
     return true;
+}
+
+void PickList::TellAdded(const QString& entry)
+{
+    Announce(*this, QStringLiteral("%1 added to %2").arg(entry, accessibleName()));
+}
+
+void PickList::TellDeleted(const QString& entry)
+{
+    const QString now = currentIndex() < 0 ? QStringLiteral("none chosen") : currentText() + QStringLiteral(" chosen");
+    Announce(*this, QStringLiteral("%1 deleted from %2, %3").arg(entry, accessibleName(), now));
 }
 
 void PickList::Pick(int index)

@@ -50,6 +50,12 @@ public:
     // selection moved, then UserPicked.
     void Pick(int index);
 
+    // Reads out an entry the user added or deleted by a button beside the list, where a
+    // screen reader's focus stays: "Deep Six added to Dive Boat", "Sea Cat deleted from
+    // Dive Boat, none chosen".
+    void TellAdded(const QString& entry);
+    void TellDeleted(const QString& entry);
+
 signals:
     void Click();
     void UserPicked();

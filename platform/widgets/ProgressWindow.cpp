@@ -1,21 +1,31 @@
 #include "platform/widgets/ProgressWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <thread>
+#include <memory>
 
 namespace kvl {
 
 namespace {
 
 constexpr int ShowAfterMs = 500;
-constexpr int EventsEveryMs = 40;
+// A screen reader asks one question at a time and waits for each answer, a few hundred
+// of them to read a window: work that let events in only every few hundredths of a
+// second would keep it seconds behind the window it reads. So events are let in every
+// few milliseconds, and at every step of the work while they keep coming: the next
+// question of a reader comes a moment after its answer.
+constexpr int EventsEveryMs = 4;
+constexpr int QuestionsFollowWithinMs = 20;
+// How often the bar of work running elsewhere follows it.
+constexpr int BarEveryMs = 40;
 constexpr int Steps = 1000;
 // Beside the title: the window manager's icon and buttons, and the frame.
 constexpr int TitleBarRoomPx = 160;
@@ -39,6 +49,23 @@ protected:
     }
 };
 
+// The keypad's Enter is a screen reader's where-am-I key, and a reader that has fallen
+// behind lets it through: it presses no button of the window. Escape, Space on Cancel
+// and a click still cancel.
+class ReaderKeysPassBy : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label, CancelButton cancel)
@@ -48,6 +75,10 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QStr
         dialog_.setCancelButton(nullptr);
         dialog_.installEventFilter(new StaysOpen(&dialog_));
     }
+    auto* readerKeys = new ReaderKeysPassBy(&dialog_);
+    dialog_.installEventFilter(readerKeys);
+    for (QWidget* part : dialog_.findChildren<QWidget*>())
+        part->installEventFilter(readerKeys);
     dialog_.setWindowTitle(title);
     // A short label would make a window too narrow for its title, which the title bar cuts.
     dialog_.setMinimumWidth(dialog_.fontMetrics().horizontalAdvance(title) + TitleBarRoomPx);
@@ -81,57 +112,82 @@ void ProgressWindow::Show(qint64 done, qint64 total)
 
 bool ProgressWindow::Report(qint64 done, qint64 total)
 {
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
+    const bool eventsComing = sinceEventsCame_.isValid() && sinceEventsCame_.elapsed() < QuestionsFollowWithinMs;
+    if (!eventsComing && sinceEvents_.isValid() && sinceEvents_.elapsed() < EventsEveryMs)
         return !Cancelled();
-    sinceEvents_.start();
     Show(done, total);
-    QCoreApplication::processEvents(EventsLetIn());
+    if (QAbstractEventDispatcher::instance()->processEvents(EventsLetIn()))
+        sinceEventsCame_.start();
+    sinceEvents_.start();   // from the end of the turn: a long repaint leaves the work its share
     return !Cancelled();
-}
-
-void ProgressWindow::RunElsewhere(const std::function<void(const WorkProgress& progress)>& work)
-{
-    std::atomic<qint64> done{0}, total{0};
-    dialog_.setValue(0);   // the window shows half a second from now, as Report's does
-    QCoreApplication::processEvents(EventsLetIn());   // as Report at its first call
-    std::atomic_bool stop{Cancelled()}, ended{false};
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work([&](qint64 workDone, qint64 workTotal) {
-                total = workTotal;
-                done = workDone;
-                return !stop.load();
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        ended = true;
-    });
-    while (!ended) {
-        Show(done, total);
-        QEventLoop loop;
-        QTimer::singleShot(EventsEveryMs, &loop, &QEventLoop::quit);
-        loop.exec(EventsLetIn());
-        stop = Cancelled();
-    }
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
 }
 
 // The work runs elsewhere: the wait handles each event as it comes (a screen reader asks
 // a question at a time and waits for each answer), rather than spinning between turns.
-bool ProgressWindow::Wait()
+bool ProgressWindow::Wait(qint64 done, qint64 total)
 {
-    if (dialog_.maximum() != 0) {
-        dialog_.setRange(0, 0);
+    const int maximum = total > 0 ? Steps : 0;
+    if (dialog_.maximum() != maximum || !waited_) {
+        waited_ = true;
+        dialog_.setRange(0, maximum);
         dialog_.setValue(0);   // the window shows half a second from now, as Report's does
     }
+    if (total > 0 && done > 0)
+        dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 1, Steps - 1)));
     QEventLoop loop;
-    QTimer::singleShot(EventsEveryMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(BarEveryMs, &loop, &QEventLoop::quit);
     loop.exec(EventsLetIn());
     return !Cancelled();
+}
+
+void ProgressWindow::Resume()
+{
+    const int value = dialog_.value();
+    dialog_.reset();   // clears the Cancel
+    dialog_.setValue(std::max(value, 0));
+    dialog_.show();
+}
+
+bool ProgressWindow::RunElsewhere(const std::function<void(const WorkProgress&)>& work)
+{
+    // The timer starts that shows the window: a Cancel already pressed stops the work
+    // before it begins.
+    if (!Report(0, 1))
+        return false;
+    struct Shared {
+        std::atomic<qint64> done{0};
+        std::atomic<qint64> total{0};
+        std::atomic<bool> stop{false};
+        std::exception_ptr failure;
+    } shared;
+    const WorkProgress progress = [&shared](qint64 done, qint64 total) {
+        shared.done = done;
+        shared.total = total;
+        return !shared.stop;
+    };
+    std::unique_ptr<QThread> thread(QThread::create([&work, &progress, &shared] {
+        try {
+            work(progress);
+        } catch (...) {
+            shared.failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    // In turns, so that the diver's keys are let in once the window shows.
+    while (!thread->isFinished()) {
+        QTimer::singleShot(BarEveryMs, &loop, &QEventLoop::quit);
+        loop.exec(EventsLetIn());
+        Show(shared.done, shared.total);
+        shared.stop = Cancelled();
+    }
+    thread->wait();
+    if (shared.failure)
+        std::rethrow_exception(shared.failure);
+    if (!Cancelled())
+        dialog_.setValue(Steps);   // the bar full: a reader hears the work's end
+    return true;
 }
 
 } // namespace kvl

@@ -1,7 +1,8 @@
 #pragma once
 // The progress of long work in a window-modal dialog with "Cancel" (or without, for work
 // that must end by itself), shown once the work has lasted half a second; the windows
-// keep repainting while the work runs.
+// keep repainting while the work runs, and a screen reader's questions are answered
+// within a few milliseconds.
 
 #include "platform/runtime/Progress.h"
 
@@ -19,20 +20,26 @@ class ProgressWindow {
 public:
     ProgressWindow(QWidget* parent, const QString& title, const QString& label,
                    CancelButton cancel = CancelButton::Shown);
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
 
     // Shows done of total and lets pending events run (at the first call, then every few
-    // hundredths of a second); false once the diver has pressed Cancel. Until the window
-    // shows, the diver's clicks and keys wait: the command that runs is not entered again.
+    // milliseconds); false once the diver has pressed Cancel. Until the window shows, the
+    // diver's clicks and keys wait: the command that runs is not entered again.
     bool Report(qint64 done, qint64 total);
-    // For work that runs elsewhere and cannot tell how far it has come: lets events run
-    // for a few hundredths of a second, the bar moving to and fro.
-    bool Wait();
+    // For work that runs elsewhere: lets events run for a few hundredths of a second, the
+    // bar at done of total, or moving to and fro for work that cannot tell how far it is.
+    bool Wait(qint64 done = 0, qint64 total = 0);
+    // Takes back the diver's Cancel: the window shows again and the work goes on.
+    void Resume();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
-    // Runs work on a thread of its own while the windows keep answering, showing how far
-    // it has come; Cancel makes its WorkProgress say stop. Returns once work has ended;
-    // an exception work throws is thrown again here.
-    void RunElsewhere(const std::function<void(const WorkProgress& progress)>& work);
+    // Runs work that touches no widget on a thread of its own, the window showing how far
+    // it has come, each event handled as it comes meanwhile (a step of the work, such as a
+    // file's flush to the disk, may take seconds). The work's WorkProgress stops it once
+    // the diver has pressed Cancel; false when it was stopped before it began. What the
+    // work throws is thrown here.
+    bool RunElsewhere(const std::function<void(const WorkProgress&)>& work);
     bool Cancelled() const;
 
 private:
@@ -40,7 +47,9 @@ private:
     void Show(qint64 done, qint64 total);
 
     QProgressDialog dialog_;
-    QElapsedTimer sinceEvents_;
+    QElapsedTimer sinceEvents_;       // since the last turn of the event loop
+    QElapsedTimer sinceEventsCame_;   // since the last turn that handled events
+    bool waited_ = false;
 };
 
 } // namespace kvl

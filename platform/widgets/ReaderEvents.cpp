@@ -1,6 +1,7 @@
 #include "platform/widgets/ReaderEvents.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/TickListAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -157,7 +158,7 @@ void Tell(QAccessibleEvent* event)
     Gate& gate = TheGate();
     // Qt has applied a table's change to its reader before asking the handler, and its
     // Linux bridge passes no such event on: told again, the change would be applied twice.
-    if (event->type() == QAccessible::TableModelChanged || Held(gate, *event))
+    if (event->type() == QAccessible::TableModelChanged || Held(gate, *event) || !ReadTableEvent(*event))
         return;
     if (event->type() == QAccessible::Focus && event->object() == gate.taking)
         gate.taking = nullptr;
@@ -226,6 +227,7 @@ void UseReaderEventOrder()
 {
     static const bool installed = [] {
         QAccessible::installUpdateHandler(&Tell);
+        UseTickListReaders();
         qApp->installEventFilter(new FocusWatch(qApp));
         return true;
     }();

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <utility>
 
 namespace kvl {
@@ -397,8 +398,27 @@ public:
         NoteTick(View()->currentIndex());
         QAccessibleEvent event(View(), QAccessible::Focus);
         event.setChild(indexOfChild(cell));
+        const bool wasTelling = std::exchange(tellingOwn, true);
         QAccessible::updateAccessibility(&event);
+        tellingOwn = wasTelling;
     }
+
+    // The child number of a cell or header as a reader counts, of Qt's number of it.
+    int ChildOfQtNumber(int number) const
+    {
+        const ItemLayout layout = Layout();
+        const int qtWidth = View()->model()->columnCount() + 1;   // a table counts its row header
+        const int row = number / qtWidth - 1;
+        const int modelColumn = number % qtWidth - 1;
+        if (modelColumn < 0)
+            return row < 0 ? 0 : (row + 1) * layout.Width();
+        // A hidden column's cell stands for its row: the row's first shown cell.
+        const int column = std::max(0, layout.ShownColumn(modelColumn));
+        return (row + 1) * layout.Width() + layout.HeaderColumns() + column;
+    }
+
+    // Set while the view tells an event of its own, numbered as a reader counts.
+    static inline bool tellingOwn = false;
 
 private:
     // The tick of the current cell, so a change of its other data is told as no tick.
@@ -408,9 +428,12 @@ private:
         tick_ = index.data(Qt::CheckStateRole);
     }
     // A tick or untick of the cell that has the keys is told as the change of its box.
+    // Qt may have made a reader for the view while it was being built, kept beside this
+    // one; only the one Qt now gives for the view tells, so a tick is heard once.
     void TellTick(const QModelIndex& index)
     {
-        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_)
+        if (!View()->hasFocus() || index != tickAt_ || index.data(Qt::CheckStateRole) == tick_
+            || QAccessible::queryAccessibleInterface(View()) != this)
             return;
         NoteTick(index);
         QAccessibleInterface* cell = Cell(index);
@@ -498,18 +521,40 @@ public:
 
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
+    // Every tree is read here: Qt's own reader of a tree keeps the parts it makes for the
+    // cells for good, each tree built again leaving more behind.
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view || !view->property(kReadTicks).toBool())
+    if (!view || !(view->property(kReadTicks).toBool() || qobject_cast<QTreeView*>(view)))
         return nullptr;
     return new TickListAccessible(view);
 }
 
 } // namespace
 
-void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+bool ReadTableEvent(QAccessibleEvent& event)
+{
+    auto* table = qobject_cast<QTableView*>(event.object());
+    if (TickListAccessible::tellingOwn || !table || event.child() < 0 || !table->model()
+        || !table->property(kReadTicks).toBool())
+        return true;
+    if (event.type() == QAccessible::Focus && !table->hasFocus())
+        return false;
+    if (auto* face = dynamic_cast<TickListAccessible*>(QAccessible::queryAccessibleInterface(table)))
+        event.setChild(face->ChildOfQtNumber(event.child()));
+    return true;
+}
+
+void UseTickListReaders()
 {
     static const bool installed = (QAccessible::installFactory(TickListFactory), true);
     Q_UNUSED(installed);
+}
+
+void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+{
+    UseTickListReaders();
+    if (view.property(kReadTicks).toBool())
+        return;
     view.setProperty(kReadTicks, true);
     view.installEventFilter(new CurrentTeller(&view));
 }

@@ -11,10 +11,26 @@
 // line, so a reader says the entry and its tick as the list is entered.
 
 class QAbstractItemView;
+class QAccessibleEvent;
 
 namespace kvl {
 
-// Call as the view is made, before a reader first asks for it (once is enough).
+// Call as the view is made, before a reader first asks for it (more calls change
+// nothing). Every tree view is read so, called or not (Qt's own reader of a tree keeps
+// the parts it makes for its cells for good), but only a view called for tells its
+// current line as it takes the keys.
 void ReadTicksAsCheckBoxes(QAbstractItemView& view);
+// Reads every tree view so from now on (ReadTicksAsCheckBoxes and the reader's event
+// order call it).
+void UseTickListReaders();
+
+// Puts an event of Qt's tables as a reader should take it, for a table that reads ticks
+// as check boxes; false for one a reader must not be told. Qt tells a table's current
+// cell as the focus whenever it changes, even while another widget has the keys (a
+// graph whose cursor moves the table's row), and a reader would leave that widget for
+// the cell. And Qt names a cell in its events by a number that counts every column of
+// the model, hidden ones too, where a reader counts the shown ones: with a column
+// hidden, a reader would take the event for a cell of another row.
+bool ReadTableEvent(QAccessibleEvent& event);
 
 } // namespace kvl

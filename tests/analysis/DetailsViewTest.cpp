@@ -8,6 +8,8 @@
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogStore.h"
 #include "tests/support/DamagedPages.h"
+#include "tests/support/KeyPresses.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -441,6 +443,74 @@ TEST_F(DetailsFrmTest, WindowKeysStepOverEqualTimes)
     EXPECT_EQ(Form().CursorIndex, 2);
     Form().Form_KeyDown(DetailsFrm::KeyRight, {});
     EXPECT_EQ(Form().CursorIndex, 3) << "equal time stamps do not pull the cursor back";
+}
+
+// The cursor moved by keys on the graph: the grid marks the cursor's sample, and a reader
+// hears that sample once a move, the graph keeping the keys: the grid tells no focus of
+// its own, and its selection names the sample's row and the row left. The grid has a
+// hidden column, which Qt's own numbering of the cells counts.
+TEST_F(DetailsFrmTest, EachCursorMoveIsToldAsTheSampleItMarks)
+{
+    Open(AddTenSampleDive());
+    ASSERT_TRUE(ShowActive(Form()));
+    Form().Graph->setFocus();
+    ASSERT_TRUE(EventsUntil([this] { return Form().Graph->hasFocus(); }));
+    const DataGrid& grid = *Form().DetailGrid;
+    ASSERT_TRUE(grid.View().isColumnHidden(0));
+    ReaderListening reader;
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+        const int left = Form().CursorIndex;
+        reader.Forget();
+        PressKey(key);
+        const int row = Form().CursorIndex;
+        ASSERT_NE(row, left);
+        ASSERT_EQ(grid.Row(), row);
+        QStringList added, removed;
+        for (const ToldEvent& told : reader.Told()) {
+            QAccessibleInterface* part = told.id ? QAccessible::accessibleInterface(told.id) : nullptr;
+            if (told.object != &grid.View() || !part || part == QAccessible::queryAccessibleInterface(&grid.View()))
+                continue;
+            const QAccessibleTableCellInterface* cell = part->tableCellInterface();
+            const QString named = cell ? QString::number(cell->rowIndex()) + ' ' + told.name : told.name;
+            if (told.type == QAccessible::SelectionAdd)
+                added << named;
+            else if (told.type == QAccessible::SelectionRemove)
+                removed << named;
+            else
+                ADD_FAILURE() << "told of " << qPrintable(named) << " (event " << told.type << ")";
+        }
+        EXPECT_EQ(reader.Notices(), QStringList{grid.Cell(row, "Time") + ", " + grid.Cell(row, "Depth")});
+        EXPECT_TRUE(reader.Notices().value(0).endsWith(" FT")) << "the depth with its unit";
+        EXPECT_EQ(added, QStringList{QString::number(row) + ' ' + grid.Cell(row, "Time")}) << row;
+        EXPECT_EQ(removed, QStringList{QString::number(left) + ' ' + grid.Cell(left, "Time")}) << row;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid.View());
+        for (QAccessibleInterface* selected : table->tableInterface()->selectedCells())
+            EXPECT_EQ(selected->tableCellInterface()->rowIndex(), row);
+    }
+}
+
+// The grid itself walked by the arrows: the focus it tells names the cell the keys are
+// on, though a hidden column stands before it.
+TEST_F(DetailsFrmTest, TheGridsFocusNamesTheCellTheKeysAreOn)
+{
+    Open(AddTenSampleDive());
+    ASSERT_TRUE(ShowActive(Form()));
+    const DataGrid& grid = *Form().DetailGrid;
+    auto& view = const_cast<QTableView&>(grid.View());
+    view.setFocus();
+    ASSERT_TRUE(EventsUntil([&view] { return view.hasFocus(); }));
+    ReaderListening reader;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}) {
+        reader.Forget();
+        PressKey(key);
+        const QModelIndex at = view.currentIndex();
+        QStringList focused;
+        for (const ToldEvent& told : reader.Told())
+            if (told.type == QAccessible::Focus && told.object == &view)
+                focused << told.name;
+        ASSERT_FALSE(focused.isEmpty()) << at.row() << ',' << at.column();
+        EXPECT_EQ(focused.count(at.data().toString()), focused.size()) << at.row() << ',' << at.column();
+    }
 }
 
 TEST_F(DetailsFrmTest, StatusShowsTheAlarmsOfTheCursorsRow)

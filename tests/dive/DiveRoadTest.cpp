@@ -11,6 +11,7 @@
 #include "tests/support/KeyPresses.h"
 #include "tests/support/Keys.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/NotesWhileShown.h"
 #include "tests/support/Wheel.h"
 
 #include <QAccessible>
@@ -19,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <memory>
 #include <string>
 
 namespace kvl::test {
@@ -185,6 +187,62 @@ TEST_F(DiveRoadTest, KeysAndTabsInTheShownWindow)
     QApplication::processEvents();
     EXPECT_EQ(Form().Masked1(DiveMasked::Date).Text(), before);
     EXPECT_TRUE(Form().Masked1(DiveMasked::Date).hasFocus());
+}
+
+// A refused date, refused again and again: each time the Date box shows, and tells a
+// reader, the date it held as the diver entered it (the stored one, or one accepted
+// before) and keeps the keys; the next Tab leaves it with that date. The message of each
+// refusal is a window that takes the keys and gives them back to the record, whose next
+// box (Time In) has the focus for a moment as it does.
+TEST_F(DiveRoadTest, ARefusedDateShowsTheDateItHeldEachTime)
+{
+    MainFrm().show();
+    ASSERT_TRUE(ShowActive(MainFrm()));
+    NotesWhileShown windows(dialogs, [] {
+        QWidget* record = QApplication::activeWindow();
+        QWidget message;
+        ShowActive(message);
+        message.close();
+        if (record)
+            ShowActive(*record);
+        return QStringList();
+    });
+    InstallDialogs(&windows);
+    const std::shared_ptr<void> scriptedAgain(nullptr, [this](void*) { InstallDialogs(&dialogs); });
+    MaskedEdit& date = Form().Masked1(DiveMasked::Date);
+    const auto shown = [&date] {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&date);
+        return QStringList{date.Text(), face ? face->text(QAccessible::Value) : QString()};
+    };
+    const QString stored = date.Text();
+    ASSERT_NE(Form().Masked1(DiveMasked::TimeIn).Text(), stored);
+    const auto refuse = [&](const QString& typed, const QString& message, const QString& held) {
+        KeyIn(date, typed);
+        dialogs.ExpectMsg(message);
+        PressKey(Qt::Key_Tab);
+        EventsUntil([&date] { return date.hasFocus(); });
+        EXPECT_EQ(shown(), (QStringList{held, held})) << qPrintable(typed);
+        EXPECT_TRUE(date.hasFocus()) << qPrintable(typed);
+    };
+    refuse("13452024", "Invalid month. Please re-enter date with a valid month.", stored);
+    refuse("02302024", "Invalid day. Please re-enter date with a valid day.", stored);
+    refuse("0101", "Invalid date. Please enter date as mm/dd/yyyy.", stored);
+    PressKey(Qt::Key_Tab);
+    EXPECT_TRUE(Form().Masked1(DiveMasked::TimeIn).hasFocus());
+    EXPECT_EQ(date.Text(), stored);
+
+    // A date accepted on the way is the one held from then on.
+    KeyIn(date, "12252020");
+    PressKey(Qt::Key_Tab);
+    EXPECT_TRUE(Form().Masked1(DiveMasked::TimeIn).hasFocus());
+    PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(date.hasFocus());
+    refuse("13452024", "Invalid month. Please re-enter date with a valid month.", "12/25/2020");
+    refuse("02302024", "Invalid day. Please re-enter date with a valid day.", "12/25/2020");
+    PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(date.hasFocus());
+    EXPECT_EQ(date.Text(), "12/25/2020");
+    dialogs.VerifyAllUsed();
 }
 
 TEST_F(DiveRoadTest, AChangedDateMovesTheDiveInTheLifetimeNumbers)

@@ -11,6 +11,7 @@
 #include "shell/core/LogCheck.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/Mouse.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -446,6 +447,40 @@ TEST_F(BuddiesFrmTest, AddAndDeleteByKeysAlone)
     ASSERT_TRUE(ChooseInMenu(2));
     EXPECT_EQ(Captions(captains), (QStringList{"Ann O'Neil", "Di Marr"}));
     EXPECT_EQ(Number("Select count(*) from USERINFO where USERID = ?", {bo}), 0);
+}
+
+// By keys alone a screen reader hears each tick and untick of a companion once, with its
+// new state, and a menu opened by Shift+F10 says its first entry as it opens.
+TEST_F(BuddiesFrmTest, AReaderHearsEachTickOnceAndTheMenusFirstEntry)
+{
+    ReaderListening reader;   // listening as the form is built, as with a screen reader on
+    BuddiesFrm& form = Open();
+    ASSERT_TRUE(ShowActive(MainFrm()));
+    CheckList& buddies = form.BuddyList();
+    buddies.setFocus();
+    ASSERT_EQ(Focused(), &buddies);
+    PressKey(Qt::Key_Home);
+    QStringList heard;
+    for (int press = 0; press < 3; ++press) {
+        reader.Forget();
+        PressKey(Qt::Key_Space);
+        QApplication::processEvents();
+        for (const ToldEvent& told : reader.Told())
+            if (told.type == QAccessible::StateChanged && told.role == QAccessible::CheckBox)
+                heard << told.name + (told.state.checked ? " checked" : " not checked");
+    }
+    EXPECT_EQ(heard, QStringList({"Cy Reef checked", "Cy Reef not checked", "Cy Reef checked"}));
+
+    reader.Forget();
+    PressKey(Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(EventsUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QApplication::processEvents();
+    QStringList menu;
+    for (const ToldEvent& told : reader.Told())
+        if (told.role == QAccessible::MenuItem && (told.type == QAccessible::Focus || told.type == QAccessible::Selection))
+            menu << told.name;
+    EXPECT_EQ(menu.value(0), "Add");
+    QApplication::activePopupWidget()->close();
 }
 
 // Before anyone is shown, nothing typed into the record could be kept: its boxes take

@@ -12,7 +12,9 @@
 #include "shell/core/Units.h"
 #include "tests/shell/MainFrmTest.h"
 #include "tests/support/LogFixture.h"
+#include "tests/support/KeyPresses.h"
 #include "tests/support/ProgressCancel.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QDir>
 #include <QProcess>
@@ -219,6 +221,24 @@ TEST_F(PrintCommandTest, CancellingTheDivesListShowsAndWritesNothing)
     EXPECT_EQ(FileBytes(pdf), "earlier PDF");
     EXPECT_EQ(QDir(Home() + "/Reports").entryList(QDir::Files | QDir::Hidden), QStringList{"List.pdf"});
     EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// A report stopped by Cancel says so, for nothing else shows that it has ended; one that
+// runs to its end shows its preview and says nothing more.
+TEST_F(PrintCommandTest, ACancelledReportSaysSo)
+{
+    ASSERT_TRUE(StartUp());
+    ASSERT_TRUE(ShowActive(MainFrm()));
+    InstallPrintStep({});
+    InstallModalRunner([](QDialog&) { return int(QDialog::Rejected); });
+    ReaderListening reader;
+    CancelTheComingProgress();
+    Print(kPrintDivesList);
+    EXPECT_EQ(reader.Notices(), QStringList{"The report was cancelled."});
+    reader.Forget();
+    Print(kPrintDivesList);
+    InstallModalRunner({});
+    EXPECT_EQ(reader.Notices(), QStringList());
 }
 
 // The dive details of a dive of several pages tell their progress at each page; Cancel

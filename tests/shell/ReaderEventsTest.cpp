@@ -90,5 +90,23 @@ TEST_F(ReaderEventsTest, AProgressBarsQuickMovesAreToldOnceAndThenItsEnd)
     EXPECT_EQ(told, 2);
 }
 
+// With a reader listening, Qt keeps an accessible object for each widget it is told of;
+// a form shown again and again, and closed, leaves none behind.
+TEST_F(ReaderEventsTest, FormsShownAgainAndAgainLeaveNoAccessibleObjectsBehind)
+{
+    AddDives(3);
+    ASSERT_TRUE(ShowActive(Frm()));
+    ReaderListening reader;
+    const auto cycle = [&] {
+        for (const char* key : {"Dive", "Location", "Buddies", "Personal", "Details", "Dive", "Personal"}) {
+            Side(key);
+            QApplication::processEvents();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(ReaderListening::ObjectsLeftByRounds(cycle, 5), 0);
+}
+
 } // namespace
 } // namespace kvl::test

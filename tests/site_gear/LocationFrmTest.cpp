@@ -13,6 +13,7 @@
 #include "tests/support/KeyPresses.h"
 #include "tests/support/Keys.h"
 #include "tests/support/Mouse.h"
+#include "tests/support/ReaderListening.h"
 
 #include <QAccessible>
 #include <QFocusEvent>
@@ -409,6 +410,30 @@ TEST_F(LocationFrmTest, DeletingANameResetsThisDiveOnly)
     EXPECT_EQ(Number("SELECT count(*) FROM DIVEBOATS"), 3);
     Tool("Save");   // the emptied list is the user's choice
     EXPECT_EQ(Field("DIVEBOAT", dive).ToString(), "");
+}
+
+// A name added or deleted by the strip beside a list is read out, the focus staying on
+// the strip's button: what went, what the list now shows, and what came.
+TEST_F(LocationFrmTest, AReaderHearsTheNameDeletedAndTheNameAdded)
+{
+    Open();
+    ReaderListening reader;
+    const QString boat = Form().Combo(LocationCombo::DiveBoat).Text();
+    ASSERT_FALSE(boat.isEmpty());
+    Strip(LocationCombo::DiveBoat, "Delete");
+    EXPECT_EQ(reader.Notices(), QStringList{boat + " deleted from Dive Boat, none chosen"});
+
+    reader.Forget();
+    dialogs.ExpectInput("Enter your desired Operator:", "Deep Six");
+    Strip(LocationCombo::Operator, "Add");
+    EXPECT_EQ(reader.Notices(), QStringList{"Deep Six added to Operator"});
+
+    // Nothing deleted, nothing added: nothing is said.
+    reader.Forget();
+    dialogs.ExpectInput("Enter your desired GPS:", "");
+    Strip(LocationCombo::GPS, "Add");
+    Strip(LocationCombo::DiveBoat, "Delete");
+    EXPECT_EQ(reader.Notices(), QStringList{});
 }
 
 // On a log that takes no writes the road's own message names the log's refusal beneath.

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/ReaderEvents.h"
 
+#include <climits>
+
 // Qt's platform layer, as far as a test needs it to turn the telling on: the offscreen
 // platform keeps the plain accessibility object of Qt's platform base, off until asked.
 // Declared here because Qt installs no header for it.
@@ -50,6 +52,48 @@ ReaderListening::~ReaderListening()
 {
     ListenToReaderEvents({});
     SetTelling(false);
+}
+
+namespace {
+// A part only counted: it never reaches a reader.
+class Probe : public QAccessibleInterface {
+public:
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override { return {}; }
+};
+} // namespace
+
+// Qt numbers the objects it keeps upwards from just past INT_MAX, each new one at the
+// first free number from the last one given: every kept object lies below a new one's.
+int ReaderListening::AccessibleObjectsKept()
+{
+    const QAccessible::Id first = QAccessible::Id(INT_MAX) + 1;
+    const QAccessible::Id probe = QAccessible::registerAccessibleInterface(new Probe);
+    QAccessible::deleteAccessibleInterface(probe);
+    int kept = 0;
+    for (QAccessible::Id id = first; id < probe; ++id)
+        kept += QAccessible::accessibleInterface(id) != nullptr;
+    return kept;
+}
+
+int ReaderListening::ObjectsLeftByRounds(const std::function<void()>& round, int again)
+{
+    round();
+    const int settled = AccessibleObjectsKept();
+    for (int more = 0; more < again; ++more)
+        round();
+    return AccessibleObjectsKept() - settled;
 }
 
 QStringList ReaderListening::Notices() const

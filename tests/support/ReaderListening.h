@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 namespace kvl::test {
@@ -34,6 +36,12 @@ public:
     void Forget() { told_.clear(); }
     // The notices read out, in order.
     QStringList Notices() const;
+
+    // The accessible objects a reader may still ask about: every one Qt keeps.
+    static int AccessibleObjectsKept();
+    // Runs `round` once to settle, then `again` times more: how many more objects are
+    // kept then than after the first (0 when a round leaves nothing behind).
+    static int ObjectsLeftByRounds(const std::function<void()>& round, int again);
 
 private:
     std::vector<ToldEvent> told_;

@@ -4,6 +4,8 @@
 #include "platform/folders/VerifiedFile.h"
 #include "platform/printer/qt/PaintPrinter.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,63 @@ QString& LastPdfFolder()
     return folder;
 }
 
+// A button that cannot act now ("Print..." with no printer installed): greyed, yet a Tab
+// stop, so that a screen reader reaches it and says it is unavailable; a press does
+// nothing. A disabled button would be skipped by Tab without a word.
+constexpr char kUnavailable[] = "kvlUnavailable";
+
+class UnavailableButtonAccessible : public QAccessibleWidget {
+public:
+    explicit UnavailableButtonAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const QPushButton*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.disabled = true;
+        return state;
+    }
+    QStringList actionNames() const override { return {}; }
+};
+
+QAccessibleInterface* UnavailableButtonFactory(const QString&, QObject* object)
+{
+    auto* button = qobject_cast<QPushButton*>(object);
+    return button && button->property(kUnavailable).toBool() ? new UnavailableButtonAccessible(button) : nullptr;
+}
+
+void MakeUnavailable(QPushButton& button)
+{
+    static const bool installed = (QAccessible::installFactory(UnavailableButtonFactory), true);
+    Q_UNUSED(installed);
+    button.setProperty(kUnavailable, true);
+    // Qt made the button's interface as the button took its text; the next question
+    // gets the unavailable one (made at construction: no reader holds the old one yet).
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&button))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QPalette greyed = button.palette();
+    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::Text})
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            greyed.setColor(group, role, greyed.color(QPalette::Disabled, role));
+    button.setPalette(greyed);
+}
+
+bool Unavailable(const QPushButton& button)
+{
+    return button.property(kUnavailable).toBool();
+}
+
+// What the preview shows, as a screen reader says it on entry and when asked where it is.
+QString PagesName(const QString& title, int pages)
+{
+    return QStringLiteral("%1, %2 %3").arg(title).arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+}
+
 } // namespace
 
 PrintPreview::PrintPreview(const QString& title, PdfDrawing draw, QWidget* parent)
@@ -39,15 +98,21 @@ PrintPreview::PrintPreview(const QString& title, PdfDrawing draw, QWidget* paren
     previewPrinter_->setPageSize(QPageSize(QPageSize::Letter));
     preview = new QPrintPreviewWidget(previewPrinter_.get(), this);
     connect(preview, &QPrintPreviewWidget::paintRequested, this, &PrintPreview::DrawPreview);
-    if (auto* pages = preview->findChild<QGraphicsView*>())   // the preview's one Tab stop
-        pages->setAccessibleName(QStringLiteral("Pages"));
+    // The pages, the preview's one Tab stop, are named by the report and its page count.
+    connect(preview, &QPrintPreviewWidget::previewChanged, this, [this] {
+        const QString shown = PagesName(title_, PageCount());
+        setAccessibleDescription(shown);
+        if (auto* pages = preview->findChild<QGraphicsView*>())
+            pages->setAccessibleName(shown);
+    });
 
     cmdPrint = new QPushButton("Print...", this);
     cmdSavePdf = new QPushButton("Save as PDF...", this);
     cmdClose = new QPushButton("Close", this);
-    cmdPrint->setEnabled(!QPrinterInfo::availablePrinters().isEmpty());
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        MakeUnavailable(*cmdPrint);
     connect(cmdPrint, &QPushButton::clicked, this, [this] {
-        if (PrintOnPrinter())
+        if (!Unavailable(*cmdPrint) && PrintOnPrinter())
             accept();
     });
     connect(cmdSavePdf, &QPushButton::clicked, this, [this] {

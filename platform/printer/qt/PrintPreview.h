@@ -2,7 +2,9 @@
 // The print preview window: the report's pages at their real size, with "Print..."
 // (the system's print dialog, then the report is printed there), "Save as PDF..." (a
 // Save As through the dialog seam) and "Close". Closing without printing or saving
-// prints nothing and says nothing. "Print..." is disabled when no printer is installed.
+// prints nothing and says nothing. "Print..." is greyed and does nothing when no printer
+// is installed (a screen reader reaches it and hears it unavailable). A screen reader
+// hears the report's title and its page count on entry and when it asks where it is.
 // The window fits the screen's free area; Save as PDF starts in the user's documents
 // folder (or home), or in the folder the last PDF of the session went to.
 // The preview draws by calling the drawing on the preview's own printer, so one drawing

@@ -613,6 +613,26 @@ TEST_P(ShownListTest, AReaderGetsTheEntryAsTheListsTextAndTheCaptionAsItsName)
     EXPECT_EQ(Told(), told);
 }
 
+// A reader reviewing the screen reads what stands where: it finds the entry's characters
+// on the list where it draws them, else it reads the list by its name alone.
+TEST_P(ShownListTest, AReaderReviewingTheScreenFindsTheEntryOnTheList)
+{
+    const QAccessibleTextInterface& text = *Face().textInterface();
+    const QRect list(list_->mapToGlobal(QPoint(0, 0)), list_->size());
+    for (const int entry : {0, 1}) {
+        list_->setCurrentIndex(entry);
+        SCOPED_TRACE(list_->currentText().toStdString());
+        ASSERT_EQ(text.characterCount(), 1);
+        const QRect character = text.characterRect(0);
+        EXPECT_FALSE(character.isEmpty());
+        EXPECT_TRUE(list.contains(character)) << "list " << list.x() << "," << list.y() << " " << list.width()
+                                              << "x" << list.height() << " character " << character.x() << ","
+                                              << character.y();
+        EXPECT_EQ(text.offsetAtPoint(character.center()), 0);
+        EXPECT_TRUE(text.characterRect(1).isEmpty());   // past the end
+    }
+}
+
 // The program shows a stored value with the list's signals blocked: the reader is told too.
 TEST_P(ShownListTest, AReaderIsToldOfAnEntryTheProgramShows)
 {

@@ -1,15 +1,21 @@
 // The progress window of work that runs elsewhere.
 #include "platform/widgets/ProgressWindow.h"
+#include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReaderListening.h"
 
-#include <QApplication>
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -17,6 +23,175 @@ namespace kvl::test {
 namespace {
 
 class ProgressWindowTest : public KvlTest {};
+
+// What a reader asks of a progress window, one question at a time: the window's name,
+// its label's and its button's (Orca asks some hundred questions to read a window).
+QString Question(const QProgressDialog& dialog, int n)
+{
+    const QWidget* parts[] = {&dialog, dialog.findChild<QLabel*>(), dialog.findChild<QPushButton*>()};
+    const QWidget* part = parts[n % 3];
+    QAccessibleInterface* face = part ? QAccessible::queryAccessibleInterface(const_cast<QWidget*>(part)) : nullptr;
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// A screen reader on its own thread, as Qt's bridge hands over a reader's questions: from
+// the window's showing (or at once), it asks its questions one after the other, each
+// waiting for its answer from the program's thread.
+class ThreadedReader {
+public:
+    static constexpr int Questions = 150;
+    enum Start { FromShowing, AtOnce };
+
+    explicit ThreadedReader(QProgressDialog& dialog, Start start = FromShowing)
+        : dialog_(dialog), shown_(start == AtOnce)
+    {
+        thread_ = std::thread([this] {
+            while (!shown_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QElapsedTimer clock;
+            clock.start();
+            for (int n = 0; n < Questions; ++n)
+                QMetaObject::invokeMethod(&dialog_, [this, n] { heard_ << Question(dialog_, n); },
+                                          Qt::BlockingQueuedConnection);
+            readInMs_ = clock.elapsed();
+            done_ = true;
+        });
+    }
+    ~ThreadedReader()
+    {
+        shown_ = true;
+        while (!done_)   // its last questions answered, however long the work took
+            QCoreApplication::processEvents();
+        thread_.join();
+    }
+    // Called on the program's thread as the work goes on.
+    void Look()
+    {
+        if (dialog_.isVisible())
+            shown_ = true;
+    }
+    bool Done() const { return done_; }
+    qint64 ReadInMs() const { return readInMs_; }
+    const QStringList& Heard() const { return heard_; }
+
+private:
+    QProgressDialog& dialog_;
+    std::atomic<bool> shown_;
+    std::atomic<bool> done_{false};
+    std::atomic<qint64> readInMs_{-1};
+    QStringList heard_;
+    std::thread thread_;
+};
+
+// Work on the program's own thread, a step of a fraction of a millisecond at a time.
+void Busy(std::chrono::microseconds span)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.nsecsElapsed() < span.count() * 1000) {
+    }
+}
+
+// What a reader hears while a report is drawn on the program's thread: its window is
+// read in full within two seconds of its showing (the work lets events in between its
+// steps often enough), and the window's showing and its progress are told.
+TEST_F(ProgressWindowTest, AReaderReadsTheWindowWhileTheWorkRuns)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ReaderListening listening;
+    ProgressWindow progress(&parent, QStringLiteral("Dive Listing"), QStringLiteral("Preparing the report..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    {
+        ThreadedReader reader(*dialog);
+        QElapsedTimer working;
+        working.start();
+        for (qint64 done = 0; !reader.Done() && working.elapsed() < 20000; ++done) {
+            Busy(std::chrono::microseconds(200));
+            ASSERT_TRUE(progress.Report(done, 100000));
+            reader.Look();
+        }
+        ASSERT_TRUE(reader.Done());
+        EXPECT_LT(reader.ReadInMs(), 2000) << "a reader's " << ThreadedReader::Questions << " questions";
+        EXPECT_EQ(reader.Heard().mid(0, 3),
+                  (QStringList{"Dive Listing", "Preparing the report...", "Cancel"}));
+    }
+    const auto told = [&listening, dialog](QAccessible::Event type) {
+        return std::count_if(listening.Told().begin(), listening.Told().end(), [&](const ToldEvent& event) {
+            return event.type == type && event.object && (event.object == dialog || dialog->isAncestorOf(
+                                                                                        qobject_cast<QWidget*>(event.object)));
+        });
+    };
+    EXPECT_GE(told(QAccessible::ObjectShow), 1);
+    EXPECT_GE(told(QAccessible::ValueChanged), 1);
+}
+
+// The keypad's Enter is a screen reader's where-am-I key: in a progress window it leaves
+// the work running. Escape, Space on Cancel and a click cancel it.
+TEST_F(ProgressWindowTest, OnlyTheDiversKeysCancel)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QPushButton&)> press;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"keypad Enter", [](QPushButton&) { PressKey(Qt::Key_Enter, Qt::KeypadModifier); }, false},
+        {"Escape", [](QPushButton&) { PressKey(Qt::Key_Escape); }, true},
+        {"Space on Cancel", [](QPushButton&) { PressKey(Qt::Key_Space); }, true},
+        {"a click", [](QPushButton& cancel) { cancel.click(); }, true},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        ASSERT_TRUE(ShowActive(parent));
+        ProgressWindow progress(&parent, QStringLiteral("Dive Listing"), QStringLiteral("Preparing the report..."));
+        auto* dialog = parent.findChild<QProgressDialog*>();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(progress.Report(0, 10));
+        dialog->show();
+        ASSERT_TRUE(EventsUntil([&] { return Focused() == cancel; })) << c.what;
+        c.press(*cancel);
+        EXPECT_EQ(progress.Report(1, 10), !c.cancels) << c.what;
+        EXPECT_EQ(progress.Cancelled(), c.cancels) << c.what;
+    }
+}
+
+// Work on a thread of its own: a step that takes a second (a big file's flush to the
+// disk) leaves the reader answered meanwhile; the work's progress is shown and Cancel
+// stops it; what it throws comes back.
+TEST_F(ProgressWindowTest, WorkElsewhereLeavesTheWindowAnswering)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ProgressWindow progress(&parent, QStringLiteral("Backup"), QStringLiteral("Backing up the data file..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    std::atomic<bool> stopped{false};
+    {
+        ThreadedReader reader(*dialog, ThreadedReader::AtOnce);
+        EXPECT_TRUE(progress.RunElsewhere([&](const WorkProgress& step) {
+            step(1, 4);
+            for (int i = 0; i < 150 && !reader.Done(); ++i)
+                QThread::msleep(10);   // one long step, no report
+            step(3, 4);
+            QThread::msleep(200);
+        }));
+        EXPECT_TRUE(reader.Done());
+        EXPECT_GT(dialog->value(), dialog->maximum() / 2);
+    }
+    QTimer::singleShot(100, dialog, [dialog] { dialog->cancel(); });
+    EXPECT_TRUE(progress.RunElsewhere([&](const WorkProgress& step) {
+        for (int i = 0; i < 500 && step(i, 500); ++i)
+            QThread::msleep(10);
+        stopped = !step(500, 500);
+    }));
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(progress.RunElsewhere([](const WorkProgress&) { ADD_FAILURE() << "ran after Cancel"; }));
+    ProgressWindow failing(&parent, QStringLiteral("Backup"), QStringLiteral("Backing up the data file..."));
+    EXPECT_THROW(failing.RunElsewhere([](const WorkProgress&) { throw std::runtime_error("disk full"); }),
+                 std::runtime_error);
+}
 
 // While the program waits for work on another thread, whatever comes is handled in the
 // same wait: a screen reader asks one question at a time, and answered only every few
@@ -61,49 +236,34 @@ TEST_F(ProgressWindowTest, WithoutCancelNeitherEscapeNorCloseHidesIt)
     EXPECT_FALSE(progress.Cancelled());
 }
 
-// Waits on this thread, up to a long while, until answered is set; true when it was.
-bool AnsweredWithin(const std::atomic_bool& answered)
+// A wait that knows how far the work has come shows it; one that does not moves to and fro.
+TEST_F(ProgressWindowTest, AWaitShowsHowFarTheWorkHasCome)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!answered && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return answered;
+    QWidget parent;
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    const auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(progress.Wait(1, 4));
+    EXPECT_EQ(dialog->value() * 4, dialog->maximum());
+    EXPECT_TRUE(progress.Wait());
+    EXPECT_EQ(dialog->maximum(), 0);
 }
 
-// Work run elsewhere runs while the window answers, to its very end: a work that ends only
-// once the window has handled an event posted to it would wait in vain on a frozen window.
-TEST_F(ProgressWindowTest, WorkRunElsewhereEndsWhileTheWindowAnswers)
+// Cancel taken back: the window shows again and the work goes on, uncancelled.
+TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
 {
-    ProgressWindow progress(nullptr, QStringLiteral("Backup"), QStringLiteral("Backing up..."));
-    std::atomic_bool answered{false};
-    bool ended = false;
-    progress.RunElsewhere([&](const WorkProgress& step) {
-        EXPECT_TRUE(step(1, 2));
-        QMetaObject::invokeMethod(qApp, [&answered] { answered = true; }, Qt::QueuedConnection);
-        ended = AnsweredWithin(answered);
-    });
-    EXPECT_TRUE(ended);
+    QWidget parent;
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    parent.show();
+    EXPECT_TRUE(progress.Wait(1, 2));
+    dialog->cancel();
+    EXPECT_FALSE(progress.Wait(1, 2));
+    progress.Resume();
     EXPECT_FALSE(progress.Cancelled());
-}
-
-// Cancel makes the work's progress say stop; what the work throws reaches the caller.
-TEST_F(ProgressWindowTest, CancelStopsWorkRunElsewhereAndItsFailureComesBack)
-{
-    ProgressWindow progress(nullptr, QStringLiteral("Backup"), QStringLiteral("Backing up..."));
-    QTimer::singleShot(0, qApp, [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QProgressDialog*>(window))
-                dialog->cancel();
-    });
-    std::atomic_bool cancelSeen{false};
-    EXPECT_THROW(progress.RunElsewhere([&](const WorkProgress& step) {
-        for (int i = 0; i < 2000 && step(i, 2000); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        cancelSeen = !step(0, 1);
-        throw std::runtime_error("stopped");
-    }),
-                 std::runtime_error);
-    EXPECT_TRUE(cancelSeen);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(progress.Wait(1, 2));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/core/ReportFrame.h"
 #include "reports/core/ReportRun.h"
 #include "tests/shell/core/ShellLogTest.h"
+#include "tests/support/KeyPresses.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QAccessible>
@@ -13,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -169,6 +172,32 @@ TEST_F(PdfTest, EveryTabStopOfThePreviewHasAName)
         EXPECT_FALSE(face->text(QAccessible::Name).trimmed().isEmpty()) << widget->metaObject()->className();
     }
     EXPECT_GE(stops, 3);
+}
+
+// A screen reader hears the report's title and its page count as the preview opens on
+// its pages and when it asks where it is; Tab reaches every button, and "Print..."
+// with no printer to print on is heard as unavailable.
+TEST_F(PdfTest, AReaderHearsTheReportAndItsPagesAndEveryButton)
+{
+    PrintPreview preview(DivesListTitle(), DivesList());
+    ASSERT_TRUE(ShowActive(preview));
+    const QString shown = QString::fromUtf8("Zoë Ødegård - Dive Listing, 2 pages");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&preview)->text(QAccessible::Description), shown);
+    auto* pages = preview.preview->findChild<QGraphicsView*>();
+    ASSERT_NE(pages, nullptr);
+    pages->setFocus();
+    ASSERT_EQ(Focused(), pages);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pages)->text(QAccessible::Name), shown);
+
+    const bool printer = !QPrinterInfo::availablePrinters().isEmpty();
+    QStringList heard;
+    for (int stop = 0; stop < 3; ++stop) {
+        PressKey(Qt::Key_Tab);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Focused());
+        ASSERT_NE(face, nullptr);
+        heard << face->text(QAccessible::Name) + (face->state().disabled ? " unavailable" : "");
+    }
+    EXPECT_EQ(heard, QStringList({printer ? "Print..." : "Print... unavailable", "Save as PDF...", "Close"}));
 }
 
 TEST_F(PdfTest, PreviewSavesThePdfWhereTheSaveAsDialogSays)
