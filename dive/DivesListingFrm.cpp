@@ -53,6 +53,12 @@ bool DivesListingFrm::eventFilter(QObject* watched, QEvent* event)
     return PopupFormOf::eventFilter(watched, event);
 }
 
+void DivesListingFrm::hideEvent(QHideEvent* event)
+{
+    rows_->Clear();
+    PopupFormOf::hideEvent(event);
+}
+
 void DivesListingFrm::Grid_Click(int row)
 {
     const RowId diveId = rows_->DiveId(row);

@@ -28,6 +28,9 @@ private:
 protected:
     // Enter on the grid picks its current row, as a click does.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Hidden, the listing lets go of the log: the next drop-down lists it afresh anyway,
+    // and the window may meanwhile leave the log for another.
+    void hideEvent(QHideEvent* event) override;
 };
 
 } // namespace kvl

@@ -363,21 +363,44 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
     if (gv.ReplacedLogCopied)
         return true;
     const QString title = kBackupTitle;
-    if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
-               MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
-        return true;
-    QString copy;
-    WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&copy, &title](const QString& target) {
-        const QString error = SaveLogCopy(*gv.DB, target);
-        gv.ReplacedLogCopied = error.isEmpty();
-        if (error.isEmpty())
-            copy = target;
-        else
-            ShowError("Could not save data file.\n" + error, title);
-    });
-    if (!copy.isEmpty()) {
-        UseLogCopy(copy);   // once the copy's lock for the write is gone
-        MsgBox("Your log has been saved to: " + copy, MsgButtons::OK, MsgIcon::Information, title);
+    // A copy the diver cancels leaves nothing at its name, and the log is offered again.
+    QString copied;
+    bool cancelled = false;
+    do {
+        if (MsgBox(ReplacedLogText(gv.DB->Path(), use) + "\nDo you want to save your log under a new name?",
+                   MsgButtons::YesNo, MsgIcon::Exclamation, title) != MsgAnswer::Yes)
+            return true;
+        cancelled = false;
+        WriteChosenFile({"Save As", LogsFolder(), QString(), dataFilesFilter, "dlg"}, [&](const QString& target) {
+            QString error;
+            try {
+                // The window's connection is read here; the sync, check and rename run
+                // while the window answers.
+                ProgressWindow progress(this, title, "Saving the data file...");
+                LogCopy copy(target);
+                error = copy.Write(*gv.DB, progress.Step());
+                const auto place = [&](const WorkProgress& step) {
+                    error = copy.Place([&](const QString&) {
+                        ReportProgress(step, 1, 1);   // Cancel pressed while the copy went to the disk
+                        return QString();
+                    });
+                };
+                if (error.isEmpty() && !progress.RunElsewhere(place))
+                    throw WorkStopped();
+            } catch (const WorkStopped&) {
+                cancelled = true;
+                return;
+            }
+            gv.ReplacedLogCopied = error.isEmpty();
+            if (error.isEmpty())
+                copied = target;
+            else
+                ShowError("Could not save data file.\n" + error, title);
+        });
+    } while (cancelled);
+    if (!copied.isEmpty()) {
+        UseLogCopy(copied);   // once the copy's lock for the write is gone
+        MsgBox("Your log has been saved to: " + copied, MsgButtons::OK, MsgIcon::Information, title);
     }
     return true;
 }
@@ -442,10 +465,18 @@ void MDI_MainFrm::RestoreDiveLog()
         else
             break;
     }
-    // The backup is checked as a log is at opening, and a log open in another window is
-    // left alone, before anything is replaced.
+    // A log open in another window is left alone, and the backup is checked as a log is
+    // at opening, before anything is replaced.
     try {
-        const QString error = RestoreBackup(source, target, AskToTakeLock(title));
+        BackupRestore restore(source, target, AskToTakeLock(title));
+        QString error;
+        try {
+            ProgressWindow progress(this, title, "Restoring the data file...");
+            if (!progress.RunElsewhere([&](const WorkProgress& step) { error = restore.Run(step); }))
+                return;   // cancelled before it began
+        } catch (const WorkStopped&) {
+            return;   // the old log stays as it was
+        }
         if (!error.isEmpty()) {
             ShowError("Could not restore data file.\n" + error, title);
             return;

@@ -28,12 +28,20 @@ QStringList DivesListingRow(const db::Recordset& row, const QString& modelName)
 
 void DivesListingModel::Reload()
 {
+    Clear();
+    if (!gv.DB)
+        return;
+    beginResetModel();
+    dives_ = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
+    endResetModel();
+}
+
+void DivesListingModel::Clear()
+{
     beginResetModel();
     read_.clear();
     modelNames_ = {};
     dives_.reset();
-    if (gv.DB)
-        dives_ = gv.DB->OpenRecordset(gv.DiveListSQL, gv.DiveListParams);
     endResetModel();
 }
 

@@ -25,6 +25,8 @@ public:
 
     // Runs the browsed query afresh on gv.DB (no rows without a log).
     void Reload();
+    // No rows, and nothing held of the log.
+    void Clear();
     // The DIVEID listed on row, or -1 when the row is gone from the log.
     RowId DiveId(int row) const;
     // The row that lists the dive, or -1.

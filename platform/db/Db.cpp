@@ -401,16 +401,25 @@ bool Database::IsOpen() const
     return conn_ && conn_->db;
 }
 
-void Database::CopyTo(const QString& path)
+void Database::CopyTo(const QString& path, const WorkProgress& progress)
 {
+    constexpr int kPagesPerStep = 256;
     auto copy = Create(path);
     copy->Execute("PRAGMA journal_mode = MEMORY");   // no journal file beside a copy not yet whole
+    copy->Execute("PRAGMA synchronous = OFF");       // the caller syncs it, where the wait is no one's
     sqlite3* to = copy->Handle();
-    sqlite3_backup* backup = sqlite3_backup_init(to, "main", conn_->Checked(), "main");
+    std::unique_ptr<sqlite3_backup, int (*)(sqlite3_backup*)> backup(
+        sqlite3_backup_init(to, "main", conn_->Checked(), "main"), sqlite3_backup_finish);
     if (!backup)
         ThrowError(to, sqlite3_errcode(to), "copy of " + path_);
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
+    int stepped = SQLITE_OK;
+    while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(backup.get(), kPagesPerStep);
+        const int total = sqlite3_backup_pagecount(backup.get());
+        if (stepped == SQLITE_OK || stepped == SQLITE_DONE)
+            ReportProgress(progress, total - sqlite3_backup_remaining(backup.get()), total);
+    }
+    const int finished = sqlite3_backup_finish(backup.release());
     if (stepped != SQLITE_DONE)
         ThrowError(nullptr, stepped, "copy of " + path_);
     if (finished != SQLITE_OK)

@@ -6,6 +6,8 @@
 // Failures throw DbError carrying SQLite's result code as the error number, so a
 // form can show "Could not open data file. Error " + Number() and carry on.
 
+#include "platform/runtime/Progress.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
@@ -158,8 +160,13 @@ public:
 
     // Writes the whole database as this connection sees it (rows still in a "-wal" too)
     // into the file at path, made when missing, through SQLite's online backup; the copy
-    // keeps the rollback journal whatever journal this one keeps. Throws DbError.
-    void CopyTo(const QString& path);
+    // keeps the rollback journal whatever journal this one keeps, and is not yet synced
+    // to the disk (the caller syncs it before relying on it). Throws DbError. The
+    // copy goes a few pages at a time, telling progress the pages done (WorkStopped
+    // when it says stop, the file at path then half written); inside a read transaction
+    // of this connection (BEGIN and a read) it is one state of the database, else a
+    // write by another connection between two steps starts it again.
+    void CopyTo(const QString& path, const WorkProgress& progress = {});
 
     // True when the file's name no longer leads to the file this connection has open:
     // another file was put in its place, or the name was removed. SQLite then refuses

@@ -81,6 +81,13 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
         return failed(target, out.errorString());
     QByteArray buffer(ChunkSize, Qt::Uninitialized);
     qint64 total = 0;
+    const auto stopped = [&] {
+        if (!progress || progress(total, in.size()))
+            return false;
+        if (error)
+            error->clear();
+        return true;
+    };
     for (;;) {
         const qint64 n = in.read(buffer.data(), ChunkSize);
         if (n < 0)
@@ -92,16 +99,15 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
         if (out.write(buffer.constData(), n) != n)
             return failed(target, out.errorString());
         total += n;
-        if (progress && !progress(total, in.size())) {
-            if (error)
-                error->clear();
+        if (stopped())
             return -1;
-        }
     }
     if (total != in.size())
         return failed(source, QStringLiteral("The file changed while it was copied."));
     if (!out.Finish())
         return failed(target, out.errorString());
+    if (stopped())   // Cancel pressed while the copy went to the disk
+        return -1;
     if (beforePlacing) {
         const QString refusal = beforePlacing(out.WrittenName());
         if (!refusal.isEmpty()) {

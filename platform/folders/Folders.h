@@ -37,8 +37,9 @@ using BeforePlacing = std::function<QString(const QString& written)>;
 // renamed at the end, so a failure leaves the target as it was and never half a
 // file. `transform`, when given, rewrites each chunk on the way. Returns the number
 // of bytes copied, or -1 on failure, with "<file's absolute path>: <reason>" in error
-// when given. `progress` is told the bytes copied after each chunk; when it says stop,
-// the copy ends with -1 and an empty error, the target as it was.
+// when given. `progress` is told the bytes copied after each chunk and once more when
+// the copy is on the disk; when it says stop, the copy ends with -1 and an empty error,
+// the target as it was.
 qint64 CopyFileReplacing(const QString& source, const QString& target, const ChunkTransform& transform = {},
                          QString* error = nullptr, const BeforePlacing& beforePlacing = {},
                          const WorkProgress& progress = {});

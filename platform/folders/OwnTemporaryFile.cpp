@@ -75,17 +75,32 @@ void RemoveIfEnded(const QString& path)
     ::close(fd);
 }
 
-void RemoveEndedWriters(const QFileInfo& target)
-{
-    const QString prefix = Prefix(target.fileName());
-    static const QRegularExpression rest(QStringLiteral("^[0-9]+-[A-Za-z0-9]{%1}$").arg(kRandomLength));
-    const QDir folder = target.dir();
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (name.startsWith(prefix) && rest.match(name.mid(prefix.size())).hasMatch())
-            RemoveIfEnded(folder.filePath(name));
-}
-
 } // namespace
+
+void RemoveEndedTemporaryFiles(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString prefix = Prefix(info.fileName());
+    static const QRegularExpression rest(
+        QStringLiteral("^[0-9]+-[A-Za-z0-9]{%1}(-journal|-wal|-shm)?$").arg(kRandomLength));
+    const QDir folder = info.dir();
+    QStringList journals;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const auto match = rest.match(name.mid(prefix.size()));
+        if (!name.startsWith(prefix) || !match.hasMatch())
+            continue;
+        if (match.capturedLength(1) > 0)
+            journals << name;
+        else
+            RemoveIfEnded(folder.filePath(name));
+    }
+    // The journals of a file that is gone: its writer ended, and its copy with it.
+    for (const QString& name : journals) {
+        const QString journal = folder.filePath(name);
+        if (!QFileInfo::exists(journal.left(journal.lastIndexOf(u'-'))))
+            QFile::remove(journal);
+    }
+}
 
 QString FileBehindLinks(const QString& path)
 {
@@ -112,7 +127,7 @@ bool OwnTemporaryFile::Open()
         setErrorString(QStringLiteral("Existing file %1 is not writable").arg(target_));
         return false;
     }
-    RemoveEndedWriters(existing);
+    RemoveEndedTemporaryFiles(target_);
     struct stat old{};
     const bool replacing = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
     const QString stem = existing.dir().filePath(Prefix(existing.fileName()))

@@ -35,6 +35,11 @@ private:
     bool placed_ = false;
 };
 
+// Removes the temporary files of ours beside target whose writer has ended (those whose
+// lock can be taken), with the journal files the database left beside such a file; never
+// a file in use, its journals, or a file of another name.
+void RemoveEndedTemporaryFiles(const QString& target);
+
 // The file path leads to through every symbolic link, where a file is written in its
 // place and the database keeps its journal: the path itself when the links go round.
 QString FileBehindLinks(const QString& path);

@@ -97,10 +97,16 @@ bool HasServedModel(db::Database& log)
     return log.Scalar("Select COUNT(MODELNAME) from DC_PROPERTIES Where MODELID = ?", {kServedModel}).ToLong() > 0;
 }
 
-std::unique_ptr<db::Database> OpenSoundLog(const QString& path, db::OpenMode mode, LogUse use)
+namespace {
+
+enum class Hold { Nothing, TheCheckedState };
+
+std::unique_ptr<db::Database> OpenChecked(const QString& path, db::OpenMode mode, LogUse use, Hold hold)
 {
     try {
         auto log = db::Database::Open(path, mode);
+        if (hold == Hold::TheCheckedState)
+            log->Execute("BEGIN");   // the check's first read takes the lock, which the log keeps
         CheckLogSoundness(*log, use);
         HasServedModel(*log);   // a model table that cannot be read is damage too
         if (mode == db::OpenMode::ReadWrite)
@@ -109,6 +115,13 @@ std::unique_ptr<db::Database> OpenSoundLog(const QString& path, db::OpenMode mod
     } catch (const db::DbError& error) {
         throw Refusal(path, error, use);
     }
+}
+
+} // namespace
+
+std::unique_ptr<db::Database> OpenSoundLog(const QString& path, db::OpenMode mode, LogUse use)
+{
+    return OpenChecked(path, mode, use, Hold::Nothing);
 }
 
 void RefuseUnservedLog(db::Database& log)
@@ -122,7 +135,7 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
 {
     OpenedLog opened;
     opened.lock = LockLog(path, LogUse::Open, ask);
-    TidySetAsideJournals(path);
+    TidyAfterStoppedRestore(path);
     opened.db = OpenSoundLog(path, db::OpenMode::ReadWrite, LogUse::Open);
     return opened;
 }
@@ -130,6 +143,11 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
 void CheckLogFile(const QString& path, LogUse use)
 {
     OpenSoundLog(path, db::OpenMode::ReadOnly, use);
+}
+
+std::unique_ptr<db::Database> OpenLogHeldStill(const QString& path, LogUse use)
+{
+    return OpenChecked(path, db::OpenMode::ReadOnly, use, Hold::TheCheckedState);
 }
 
 } // namespace kvl

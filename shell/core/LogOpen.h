@@ -53,4 +53,11 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask = {});
 // Checks the file at path as the open road checks a log, opening it read-only.
 void CheckLogFile(const QString& path, LogUse use);
 
+// The log at path opened read-only and checked as CheckLogFile does, inside a read
+// transaction that stays open: until the caller ends it ("COMMIT") or closes the log, the
+// file stays in the state that was checked, and another program's writes to it wait.
+// Throws LogRefused as OpenSoundLog does ("…is in use by another program" for a file
+// another program holds for longer than the database waits).
+std::unique_ptr<db::Database> OpenLogHeldStill(const QString& path, LogUse use);
+
 } // namespace kvl

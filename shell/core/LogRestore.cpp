@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -58,11 +59,26 @@ bool KeepsAWal(const QString& path)
            && header[kJournalModeOffset + 1] == kWalMode;
 }
 
+// True when the backup open on log keeps its writes in a "-wal"; a failure to tell is
+// left to the copy, which meets it again and says so.
+bool KeepsAWal(db::Database& log)
+{
+    try {
+        return log.Scalar("PRAGMA journal_mode").ToString() == QLatin1String("wal");
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "the journal mode of %s could not be read: %s", qPrintable(log.Path()), error.what());
+        return false;
+    }
+}
+
 // The journal files of the log at a path, taken out of the way of the backup that is
 // to take the log's place.
 class LeftJournals {
 public:
     explicit LeftJournals(const QString& log) : log_(log) {}
+    ~LeftJournals() { PutBack(); }
+    LeftJournals(const LeftJournals&) = delete;
+    LeftJournals& operator=(const LeftJournals&) = delete;
 
     // Rolls the old log's unfinished writes back into it, as the database does when a
     // connection that may write first reads it, then sets aside the journal files
@@ -131,48 +147,6 @@ private:
     std::vector<SetAside> setAside_;
 };
 
-// Copies the database as its connection sees it into staged, a temporary file opened
-// beside its target; "" once it is there, else "<file's absolute path>: <reason>".
-QString StageCopy(db::Database& from, OwnTemporaryFile& staged)
-{
-    if (!staged.Open())
-        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
-    try {
-        from.CopyTo(staged.Path());
-        return {};
-    } catch (const db::DbError& error) {
-        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(from.Path()), error.what());
-        return QFileInfo(staged.Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
-    }
-}
-
-// The backup as a log that keeps the rollback journal, in a temporary file beside the
-// target: a backup that keeps a "-wal" is read through the database, which reads its
-// "-wal" too (its main file alone may hold none of its rows); any other is used as it is.
-class OrdinaryBackup {
-public:
-    OrdinaryBackup(const QString& source, const QString& target) : source_(source), staged_(target) {}
-
-    // "" once Path() holds the backup, else "<file's absolute path>: <reason>".
-    QString Stage()
-    {
-        if (!KeepsAWal(source_))
-            return {};
-        try {
-            return StageCopy(*db::Database::Open(source_, db::OpenMode::ReadOnly), staged_);
-        } catch (const db::DbError& error) {
-            qCWarning(kvlDb, "%s could not be read: %s", qPrintable(source_), error.what());
-            return QFileInfo(source_).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
-        }
-    }
-
-    QString Path() const { return staged_.isOpen() ? staged_.Path() : source_; }
-
-private:
-    QString source_;
-    OwnTemporaryFile staged_;
-};
-
 // "" when the copy written under its temporary name opens as a sound log, else why not.
 QString CheckCopy(const QString& copy, const QString& target)
 {
@@ -192,11 +166,48 @@ QString NothingRestored(const QString& error)
     return error + QStringLiteral("\nNothing was restored.");
 }
 
+// Reading a database whose header says it keeps a "-wal" makes one (and its "-shm")
+// beside it, which a read-only connection leaves behind. Made before the backup is
+// opened, this puts back its folder as it was found once the backup is closed: the
+// database removes them itself when the last connection that may write closes.
+class FolderAsFound {
+public:
+    explicit FolderAsFound(const QString& database)
+        : database_(database), hadJournals_(QFileInfo::exists(database + QLatin1String(kWalSuffix))
+                                            || QFileInfo::exists(database + QStringLiteral("-shm")))
+    {
+    }
+    ~FolderAsFound()
+    {
+        if (hadJournals_ || !QFileInfo::exists(database_ + QLatin1String(kWalSuffix)))
+            return;
+        try {
+            db::Database::Open(database_)->Scalar("SELECT count(*) FROM sqlite_schema");
+        } catch (const db::DbError& error) {
+            qCInfo(kvlDb, "the -wal made beside %s stays: %s", qPrintable(database_), error.what());
+        }
+    }
+    FolderAsFound(const FolderAsFound&) = delete;
+    FolderAsFound& operator=(const FolderAsFound&) = delete;
+
+private:
+    QString database_;
+    bool hadJournals_;
+};
+
 } // namespace
 
-void TidySetAsideJournals(const QString& path)
+// The backup, opened and checked, held in the state checked for as long as it is open.
+struct HeldBackup {
+    explicit HeldBackup(const QString& path) : asFound(path), db(OpenLogHeldStill(path, LogUse::Restore)) {}
+    FolderAsFound asFound;   // closed after db
+    std::unique_ptr<db::Database> db;
+};
+
+void TidyAfterStoppedRestore(const QString& path)
 {
     const QString log = FileBehindLinks(path);
+    RemoveEndedTemporaryFiles(log);
     for (const char* suffix : kJournalSuffixes) {
         const QString journal = log + QLatin1String(suffix);
         const QString aside = AsideName(journal);
@@ -211,37 +222,88 @@ void TidySetAsideJournals(const QString& path)
     }
 }
 
-QString RestoreBackup(const QString& source, const QString& target, const AskToTake& ask)
+LogCopy::LogCopy(const QString& target) : staged_(std::make_unique<OwnTemporaryFile>(target)) {}
+
+LogCopy::~LogCopy() = default;
+
+QString LogCopy::Write(db::Database& log, const WorkProgress& progress)
 {
-    CheckLogFile(source, LogUse::Restore);
-    const auto lock = LockLog(target, LogUse::Restore, ask);
-    TidySetAsideJournals(target);
-    OrdinaryBackup backup(source, target);
-    QString error = backup.Stage();
+    if (!staged_->Open())
+        return QFileInfo(staged_->Target()).absoluteFilePath() + QStringLiteral(": ") + staged_->errorString();
+    try {
+        log.CopyTo(staged_->Path(), progress);
+        return {};
+    } catch (const db::DbError& error) {
+        qCWarning(kvlDb, "%s could not be copied: %s", qPrintable(log.Path()), error.what());
+        return QFileInfo(staged_->Target()).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(error);
+    }
+}
+
+QString LogCopy::Place(const BeforePlacing& beforePlacing)
+{
+    const QString target = staged_->Target();
+    if (::fsync(staged_->handle()) != 0)
+        return QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    QString error = CheckCopy(staged_->Path(), target);
+    if (error.isEmpty() && beforePlacing)
+        error = beforePlacing(staged_->Path());
+    if (error.isEmpty() && !staged_->TakeTargetsPlace(true))
+        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged_->errorString();
+    return error;
+}
+
+BackupRestore::BackupRestore(const QString& source, const QString& target, const AskToTake& ask)
+    : source_(source), target_(target), lock_(LockLog(target, LogUse::Restore, ask))
+{
+}
+
+BackupRestore::~BackupRestore() = default;
+
+QString BackupRestore::Run(const WorkProgress& progress)
+{
+    backup_ = std::make_unique<HeldBackup>(source_);
+    TidyAfterStoppedRestore(target_);
+    LeftJournals journals(FileBehindLinks(target_));
+    QString error;
+    // The database reads a "-wal" backup's rows wherever they are; any other is copied as
+    // it is, byte for byte, while the backup stays held in the state that was checked.
+    if (KeepsAWal(*backup_->db)) {
+        LogCopy copy(target_);
+        error = copy.Write(*backup_->db, progress);
+        if (error.isEmpty())
+            error = copy.Place([&](const QString&) {
+                ReportProgress(progress, 1, 1);   // Cancel pressed while the copy went to the disk
+                return journals.Clear();
+            });
+    } else {
+        const auto checkThenClear = [&](const QString& copy) {
+            const QString refusal = CheckCopy(copy, target_);
+            return refusal.isEmpty() ? journals.Clear() : refusal;
+        };
+        if (CopyFileReplacing(source_, target_, {}, &error, checkThenClear, progress) < 0 && error.isEmpty())
+            throw WorkStopped();
+    }
+    backup_.reset();
     if (!error.isEmpty())
         return NothingRestored(error);
-    LeftJournals journals(FileBehindLinks(target));
-    const auto checkThenClear = [&](const QString& copy) {
-        const QString refusal = CheckCopy(copy, target);
-        return refusal.isEmpty() ? journals.Clear() : refusal;
-    };
-    if (CopyFileReplacing(backup.Path(), target, {}, &error, checkThenClear) < 0) {
-        journals.PutBack();
-        return NothingRestored(error);
-    }
     journals.Drop();
+    // The lock holds the replaced log's last descriptor: closing it frees that file's
+    // blocks, which takes a while for a big log, so it closes here and not in the window.
+    lock_.reset();
     return {};
 }
 
-QString SaveLogCopy(db::Database& log, const QString& target)
+QString RestoreBackup(const QString& source, const QString& target, const AskToTake& ask,
+                      const WorkProgress& progress)
 {
-    OwnTemporaryFile staged(target);
-    QString error = StageCopy(log, staged);
-    if (error.isEmpty())
-        error = CheckCopy(staged.Path(), target);
-    if (error.isEmpty() && !staged.TakeTargetsPlace(true))
-        error = QFileInfo(target).absoluteFilePath() + QStringLiteral(": ") + staged.errorString();
-    return error;
+    return BackupRestore(source, target, ask).Run(progress);
+}
+
+QString SaveLogCopy(db::Database& log, const QString& target, const WorkProgress& progress)
+{
+    LogCopy copy(target);
+    const QString error = copy.Write(log, progress);
+    return error.isEmpty() ? copy.Place() : error;
 }
 
 namespace internal {

@@ -6,36 +6,92 @@
 // place.
 
 #include "platform/db/Db.h"
+#include "platform/folders/Folders.h"
+#include "platform/runtime/Progress.h"
 #include "shell/core/LogLock.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace kvl {
 
-// Restores the backup at source over the log at target. The backup is checked as a log
-// is at opening and the target locked for the restore (asking through ask); either
-// refusal throws LogRefused, with nothing changed. Under the lock the backup is written
-// beside the file the target's name leads to (a backup that keeps a "-wal" through the
-// database, as a log that keeps the rollback journal) and checked as a log again; only
-// then are the old log's unfinished writes rolled back into it (or, where the database
-// cannot do that, its journal files set aside), and the copy takes its place; what was
-// set aside is then removed (or put back when the copy could not be put in place).
-// Returns "" once the backup is in place, else "<file's absolute path>: <reason>" and
-// a line saying that nothing was restored, with the old log as it was.
-QString RestoreBackup(const QString& source, const QString& target, const AskToTake& ask);
+class OwnTemporaryFile;
+struct HeldBackup;
 
-// Deals with the journal files a restore that was stopped (killed) left set aside
-// beside the log at path: a "-wal" of the log, which keeps one, goes back; the rest is
-// removed. To be run with the log locked, before the database opens it.
-void TidySetAsideJournals(const QString& path);
+// Restores the backup at source over the log at target, in two steps: the first on the
+// thread that can ask the diver, the second where the window goes on while it runs.
+class BackupRestore {
+public:
+    // Locks the target for the restore, asking through ask; a refusal throws LogRefused.
+    BackupRestore(const QString& source, const QString& target, const AskToTake& ask);
+    ~BackupRestore();
+    BackupRestore(const BackupRestore&) = delete;
+    BackupRestore& operator=(const BackupRestore&) = delete;
+
+    // Opens the backup and checks it as a log is at opening, holding it in the state
+    // checked (another program's write to it waits until the restore ends); a refusal
+    // throws LogRefused with nothing changed (a backup that stays locked by another
+    // program is "…in use by another program, so nothing was restored."). Then writes
+    // the backup, that one state of it, beside the file the target's name leads to (a
+    // backup that keeps a "-wal" through the database, as a log that keeps the rollback
+    // journal) and checks it as a log again; only then are the old log's unfinished
+    // writes rolled back into it (or, where the database cannot do that, its journal
+    // files set aside), and the copy takes its place; what was set aside is then removed
+    // (or put back when the copy could not be put in place). Returns "" once the backup
+    // is in place, else "<file's absolute path>: <reason>" and a line saying that nothing
+    // was restored, with the old log as it was. progress hears how far the copy has
+    // come; when it says stop, throws WorkStopped with the old log byte for byte as it
+    // was and nothing of the restore left beside it. Runs once, on any one thread.
+    QString Run(const WorkProgress& progress = {});
+
+private:
+    QString source_;
+    QString target_;
+    std::unique_ptr<LogLock> lock_;
+    std::unique_ptr<HeldBackup> backup_;   // closed before the lock is released
+};
+
+// Both steps of BackupRestore on this thread.
+QString RestoreBackup(const QString& source, const QString& target, const AskToTake& ask,
+                      const WorkProgress& progress = {});
+
+// Deals with what a restore that was stopped (killed) left beside the log at path: the
+// copy it was writing, with the database's journals of that copy, goes once its process
+// has ended; of the journal files it set aside, a "-wal" of the log, which keeps one,
+// goes back, and the rest is removed. To be run with the log locked, before the
+// database opens it.
+void TidyAfterStoppedRestore(const QString& path);
+
+// A copy of a log under a new name, in two steps: written on the thread of the log's
+// connection, then put in place anywhere (where the window goes on while it runs).
+class LogCopy {
+public:
+    explicit LogCopy(const QString& target);
+    ~LogCopy();   // a copy not put in place is removed
+    LogCopy(const LogCopy&) = delete;
+    LogCopy& operator=(const LogCopy&) = delete;
+
+    // Writes the log, as its connection sees it, to a temporary file beside target. ""
+    // once written, else "<file's absolute path>: <reason>"; progress hears how far it
+    // has come, and when it says stop, throws WorkStopped.
+    QString Write(db::Database& log, const WorkProgress& progress = {});
+    // Syncs the copy to the disk, checks it as a log, runs beforePlacing on it, and puts
+    // it in target's place. "" once there, else "<file's absolute path>: <reason>", with
+    // target as it was.
+    QString Place(const BeforePlacing& beforePlacing = {});
+
+private:
+    std::unique_ptr<OwnTemporaryFile> staged_;
+};
 
 // Saves the log, as its connection sees it (the rows of a log whose file has lost its
 // name too), to target through a temporary file beside it that is checked as a log
 // before it takes target's place. Returns "" when saved, else "<file's absolute path>:
-// <reason>", with target as it was.
-QString SaveLogCopy(db::Database& log, const QString& target);
+// <reason>", with target as it was. progress hears how far the copy has come; when it
+// says stop, throws WorkStopped with nothing at target's name that was not there.
+QString SaveLogCopy(db::Database& log, const QString& target, const WorkProgress& progress = {});
 
 namespace internal {
 // For tests: runs hook on each restore's copy, under its temporary name, before it is checked.

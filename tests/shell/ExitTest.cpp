@@ -1,6 +1,7 @@
 // The exit road: the open form's changes, closing the log and the backup offer,
 // whether the user exits by the menu or closes the window.
 #include "tests/shell/MainFrmTest.h"
+#include "tests/support/ProgressCancel.h"
 
 #include "dive/DiveFrm.h"
 #include "people/PersonalFrm.h"
@@ -144,6 +145,34 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
         DestroyMainFrm();
         gv = Global_Vars();
     }
+}
+
+// Cancel on the copy's progress leaves no file at the new name, and the held log is
+// offered again.
+TEST_F(ReplacedLogTest, ACancelledCopyLeavesNothingAndTheLogIsOfferedAgain)
+{
+    const QString log = Logs() + "/Trip.dlg";
+    const QString saved = Logs() + "/Saved.dlg";
+    ASSERT_TRUE(QFile::copy(SampleLog(), log));
+    QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner);
+    WriteKvlSetting("LastDiveLog", log);
+    ASSERT_TRUE(StartUp());
+    ASSERT_TRUE(QFile::remove(log));
+
+    dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::Yes).ExpectSaveFile(saved);
+    CancelTheComingProgress();
+    dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::No);
+    EXPECT_TRUE(MainFrm().SaveReplacedLog(LogUse::Backup));
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(QDir(Logs()).entryList({"Saved.dlg*", ".Saved.dlg*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    dialogs.ExpectMsg(Offer(log, LogUse::Backup), MsgAnswer::Yes).ExpectSaveFile(saved);
+    CancelTheComingProgress();
+    ExpectSavedCopy(Offer(log, LogUse::Backup), saved);
+    EXPECT_TRUE(MainFrm().SaveReplacedLog(LogUse::Backup));
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(db::Database::Open(saved)->Scalar("Select count(*) from DIVEDATA ;").ToLong(),
+              gv.DB->Scalar("Select count(*) from DIVEDATA ;").ToLong());
 }
 
 

@@ -14,6 +14,7 @@
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
 #include "dive/DiveFrm.h"
+#include "dive/DivesListingFrm.h"
 #include "platform/widgets/FieldBoxes.h"
 #include "shell/core/LogCheck.h"
 #include "tests/support/BigLog.h"
@@ -28,6 +29,7 @@
 #include <QLockFile>
 #include <QProgressDialog>
 #include <QStatusBar>
+#include <QTableView>
 
 #include <sqlite3.h>
 
@@ -94,6 +96,38 @@ TEST_F(LogFileTest, OpeningAnotherLogShowsItAndRemembersIt)
     EXPECT_EQ(PersonalFrm::Instance().PInfo().ValueText("NAME"), "Other Diver");
     EXPECT_GT(gv.CurrentDiveID, 0);
     EXPECT_FALSE(MainFrm().ProgramEnded());
+}
+
+// The descriptors this process holds open on the file at path.
+int DescriptorsOn(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(QFileInfo(path).canonicalFilePath());
+    int count = 0;
+    for (const QString& fd : QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName("/proc/self/fd/" + fd).constData(), target, sizeof target);
+        count += n > 0 && QByteArray(target, int(n)) == file;
+    }
+    return count;
+}
+
+// The dives listing, once shown and hidden, holds nothing of the log: a log the window has
+// left for another is held by no descriptor.
+TEST_F(LogFileTest, ALogTheWindowHasLeftIsHeldByNoDescriptor)
+{
+    const QString first = gv.LogFilePath;
+    ASSERT_GT(DescriptorsOn(first), 0);
+    QWidget* listing = MainFrm().SmartUI1_ItemDropDown("LTD");
+    ASSERT_NE(listing, nullptr);
+    listing->show();
+    EXPECT_FALSE(DivesListingFrm::Instance().Grid->model()->index(0, 0).data().toString().isEmpty());
+    listing->hide();
+
+    const QString other = CopyOfSample("Other.dlg");
+    dialogs.ExpectOpenFile(other);
+    MainFrm().OpenDiveLog();
+    ASSERT_EQ(gv.LogFilePath, other);
+    EXPECT_EQ(DescriptorsOn(first), 0);
 }
 
 TEST_F(LogFileTest, AnotherLogIsBrowsedWithoutTheQueryFilterOfTheLogBefore)
@@ -582,6 +616,22 @@ TEST_F(LogFileTest, ACancelledBackupKeepsTheOldBackupAndLeavesNothingBeside)
     EXPECT_EQ(FileBytes(old), "earlier backup");
     EXPECT_EQ(QDir(Home() + "/Backup").entryList(QDir::Files | QDir::Hidden), QStringList{"Trip.bak"});
     EXPECT_EQ(dialogs.Messages().size(), 1u);   // the question alone
+}
+
+// Cancel on the restore's progress leaves the log it would replace byte for byte, and
+// nothing beside it; the diver is told nothing more.
+TEST_F(LogFileTest, ACancelledRestoreLeavesTheLogAsItWas)
+{
+    const QString backup = WriteFile("Backup/Old_200905211530.bak", FileBytes(SampleLog()));
+    const QString target = WriteFile("Logs/Replaced.dlg", "older content");
+    const QStringList before = QDir(Logs()).entryList(QDir::Files | QDir::Hidden);
+    dialogs.ExpectOpenFile(backup).ExpectSaveFile(target);
+    CancelTheComingProgress();
+    MainFrm().RestoreDiveLog();
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(FileBytes(target), "older content");
+    EXPECT_EQ(QDir(Logs()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(dialogs.Messages().empty());
 }
 
 // A backup that fails says so once its progress window is gone: left open, that window

@@ -1,6 +1,7 @@
 // A backup put in the place of a log: the old log's unfinished writes never reach it.
 #include "shell/core/LogRestore.h"
 
+#include "platform/folders/OwnTemporaryFile.h"
 #include "shell/core/LogOpen.h"
 #include "tests/support/KilledWrite.h"
 #include "tests/support/KvlTest.h"
@@ -10,7 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <functional>
+#include <thread>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kvl {
 namespace {
@@ -44,6 +51,15 @@ protected:
         target = folder + "/Trip.dlg";
         ASSERT_TRUE(QFile::copy(test::SampleLogPath(), backup));
         db::Database::Open(backup)->Execute("UPDATE USERINFO SET NAME = 'Backed Up'");
+    }
+
+    // Empties the logs' folder and puts a log that can be written at target.
+    void FreshTarget()
+    {
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + "/" + name);
+        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     }
 
     QString folder;
@@ -172,10 +188,7 @@ TEST_F(LogRestoreTest, JournalsSetAsideByAKilledRestoreAreDealtWithNextTime)
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(road == Road::Open ? "open" : "restore");
-            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(folder + "/" + name);
-            ASSERT_TRUE(QFile::copy(test::SampleLogPath(), target));
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            FreshTarget();
             db::Database::Open(target)->Execute("UPDATE USERINFO SET NAME = 'Old Log'");
             c.leave();
 
@@ -189,6 +202,211 @@ TEST_F(LogRestoreTest, JournalsSetAsideByAKilledRestoreAreDealtWithNextTime)
             EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Trip.dlg"});
         }
     }
+}
+
+// Bytes of filler between the backup's first pages and its last, so the copy reads its
+// two ends more than a chunk apart.
+constexpr int kFillerRows = 800;
+constexpr int kFillerBytes = 4000;
+
+// The journal a backup keeps its writes in.
+enum class Journal { Rollback, Wal };
+
+// Grows the backup with filler and ends it with the table LATE, whose one row is written
+// in the same transaction as the diver's name by PairedWriter: two rows far apart in the
+// file that always hold the same number.
+void AddFarRow(const QString& backup, Journal journal)
+{
+    auto db = db::Database::Open(backup);
+    if (journal == Journal::Wal)
+        db->Execute("PRAGMA journal_mode = WAL");
+    db->Execute("CREATE TABLE FILLER (B BLOB)");
+    db->Execute("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < ?) "
+                "INSERT INTO FILLER SELECT zeroblob(?) FROM N",
+                {kFillerRows, kFillerBytes});
+    db->Execute("CREATE TABLE LATE (V TEXT)");
+    db->Execute("INSERT INTO LATE VALUES ('0')");
+    db->Execute("UPDATE USERINFO SET NAME = '0'");
+}
+
+constexpr useconds_t kPauseMicroseconds = 10000;
+
+// Another program that writes the log over and over: the diver's name and LATE's row
+// set to the same number, a transaction at a time, until it is killed.
+class PairedWriter {
+public:
+    explicit PairedWriter(const QString& log)
+    {
+        int started[2];
+        EXPECT_EQ(::pipe(started), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            try {
+                auto db = db::Database::Open(log);
+                db->Execute("PRAGMA synchronous = OFF");   // quick commits: the test is about their order
+                for (int n = 1;; ++n) {
+                    db->Execute("BEGIN IMMEDIATE");
+                    db->Execute("UPDATE USERINFO SET NAME = ?", {QString::number(n)});
+                    db->Execute("UPDATE LATE SET V = ?", {QString::number(n)});
+                    db->Execute("COMMIT");
+                    if (n == 1 && ::write(started[1], "1", 1) != 1)
+                        _exit(2);
+                    ::usleep(kPauseMicroseconds);   // room for a reader between two writes
+                }
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        ::close(started[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(started[0], &byte, 1), 1) << "the writer did not start";
+        ::close(started[0]);
+    }
+    ~PairedWriter()
+    {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool Writing() const { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A backup another program writes while it is restored gives a log of one of its states:
+// the two rows written together agree, whichever journal the backup keeps.
+TEST_F(LogRestoreTest, ABackupWrittenWhileItIsRestoredGivesALogOfOneOfItsStates)
+{
+    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
+        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), backup));
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
+        AddFarRow(backup, journal);
+        {
+            PairedWriter writer(backup);
+            // Each chunk of the copy leaves the writer time to commit.
+            const auto slowly = [](qint64, qint64) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                return true;
+            };
+            EXPECT_EQ(RestoreBackup(backup, target, {}, slowly), QString());
+            EXPECT_TRUE(writer.Writing()) << "the writer stopped: the restore proves nothing";
+        }
+        auto restored = db::Database::Open(target, db::OpenMode::ReadOnly);
+        EXPECT_EQ(DiverName(*restored), restored->Scalar("SELECT V FROM LATE").ToString());
+        EXPECT_NE(DiverName(*restored), "0");
+    }
+}
+
+// Cancel during the copy, or once the copy is whole and on the disk: the old log and the
+// journal a killed save left beside it stay byte for byte, and nothing of the restore is
+// left beside them.
+TEST_F(LogRestoreTest, ACancelledRestoreLeavesTheOldLogAsItWas)
+{
+    enum class Cancel { AtTheFirstChunk, OnceTheCopyIsWhole };
+    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
+        if (journal == Journal::Wal)
+            test::LeaveRowsInAWal(backup, "In The Wal");
+        for (const Cancel when : {Cancel::AtTheFirstChunk, Cancel::OnceTheCopyIsWhole}) {
+            SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+            SCOPED_TRACE(when == Cancel::AtTheFirstChunk ? "at the first chunk" : "once the copy is whole");
+            FreshTarget();
+            test::KillASaveMidway(target, "Killed Save");
+            const QByteArray old = FileBytes(target);
+            const QByteArray journalBytes = FileBytes(target + "-journal");
+
+            bool whole = false;   // the copy said it has all
+            const auto cancel = [&](qint64 done, qint64 total) {
+                if (when == Cancel::AtTheFirstChunk || whole)
+                    return false;
+                whole = done == total;
+                return true;
+            };
+            EXPECT_THROW(RestoreBackup(backup, target, {}, cancel), WorkStopped);
+            EXPECT_TRUE(FileBytes(target) == old);
+            EXPECT_TRUE(FileBytes(target + "-journal") == journalBytes);
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                      (QStringList{"Trip.dlg", "Trip.dlg-journal"}));
+        }
+    }
+}
+
+// A copy of the open log under a new name that the diver cancels leaves no file there.
+TEST_F(LogRestoreTest, ACancelledCopyOfALogLeavesNothingAtItsName)
+{
+    auto log = db::Database::Open(backup);
+    const auto cancel = [](qint64, qint64) { return false; };
+    EXPECT_THROW(SaveLogCopy(*log, target, cancel), WorkStopped);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    EXPECT_EQ(SaveLogCopy(*log, target), QString());
+    EXPECT_EQ(DiverName(*db::Database::Open(target, db::OpenMode::ReadOnly)), "Backed Up");
+}
+
+// A restore killed while it checked its copy leaves the copy beside the log under its
+// temporary name, with the journals the database made of it. The next open or restore of
+// the log removes them; a copy another restore still writes stays.
+TEST_F(LogRestoreTest, TheCopyOfAKilledRestoreIsRemovedNextTime)
+{
+    const struct {
+        const char* name;
+        QStringList journals;
+    } cases[] = {
+        {"the copy alone", {}},
+        {"the copy with its -wal and -shm", {"-wal", "-shm"}},
+        {"the copy with its rollback journal", {"-journal"}},
+    };
+    enum class Road { Open, Restore };
+    for (const Road road : {Road::Open, Road::Restore}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(road == Road::Open ? "open" : "restore");
+            FreshTarget();
+            OwnTemporaryFile inUse(target);
+            ASSERT_TRUE(inUse.Open());
+            QFile(inUse.Path() + "-wal").open(QIODevice::WriteOnly);
+            const QString inUseName = QFileInfo(inUse.Path()).fileName();
+            const pid_t child = ::fork();
+            if (child == 0) {
+                internal::OnRestoreCopy([&c](const QString& copy) {
+                    for (const QString& suffix : c.journals)
+                        QFile(copy + suffix).open(QIODevice::WriteOnly);
+                    _exit(0);   // killed while it checks the copy
+                });
+                RestoreBackup(backup, target, {});
+                _exit(1);
+            }
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_EQ(status, 0) << "the restore did not reach its copy";
+            ASSERT_EQ(QDir(folder).entryList({".Trip.dlg.kvl-*"}, QDir::Files | QDir::Hidden).size(),
+                      3 + c.journals.size());   // with the copy in use and its -wal
+
+            if (road == Road::Open)
+                EXPECT_NO_THROW(OpenCheckedLog(target));
+            else
+                EXPECT_EQ(RestoreBackup(backup, target, {}), QString());
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                      (QStringList{inUseName, inUseName + "-wal", "Trip.dlg"}));
+        }
+    }
+}
+
+// Reading a backup whose header says it keeps a "-wal", with none beside it, makes one:
+// the restore leaves the backup's folder as it found it, whether it restored or not.
+TEST_F(LogRestoreTest, ARestoreLeavesTheBackupsFolderAsItFoundIt)
+{
+    db::Database::Open(backup)->Execute("PRAGMA journal_mode = WAL");
+    ASSERT_EQ(JournalModeBytes(backup), QByteArray("\x02\x02", 2));
+    const QStringList found = QDir(Home()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+
+    EXPECT_EQ(RestoreBackup(backup, target, {}), QString());
+    EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), found);
+
+    internal::OnRestoreCopy([](const QString& copy) { QFile::resize(copy, 1024); });
+    EXPECT_NE(RestoreBackup(backup, target, {}), QString());
+    internal::OnRestoreCopy({});
+    EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), found);
 }
 
 } // namespace
