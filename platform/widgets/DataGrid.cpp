@@ -20,16 +20,36 @@ void DataGridModel::SetColumns(std::vector<DataGridColumn> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
-    rows_.clear();
+    ForgetRows();
     endResetModel();
 }
 
 void DataGridModel::RemoveAll()
 {
-    if (rows_.empty())
+    if (rows_.empty() && !rowCells_)
         return;
     beginResetModel();
-    rows_.clear();
+    ForgetRows();
+    endResetModel();
+}
+
+void DataGridModel::ForgetRows()
+{
+    rows_ = std::vector<QStringList>();   // its memory goes too ({} would keep it)
+    rowCells_ = nullptr;
+    sourceRows_ = 0;
+    cachedRow_ = -1;
+    cachedCells_ = QStringList();
+}
+
+void DataGridModel::SetRowSource(int rows, RowCells rowCells)
+{
+    beginResetModel();
+    ForgetRows();
+    if (rowCells && rows > 0) {
+        rowCells_ = std::move(rowCells);
+        sourceRows_ = rows;
+    }
     endResetModel();
 }
 
@@ -37,6 +57,8 @@ void DataGridModel::AddRows(const QStringList& tabSeparatedRows)
 {
     if (tabSeparatedRows.isEmpty())
         return;
+    if (rowCells_)
+        RemoveAll();
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(tabSeparatedRows.size()) - 1);
     rows_.reserve(rows_.size() + static_cast<size_t>(tabSeparatedRows.size()));
@@ -49,12 +71,18 @@ QString DataGridModel::Cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    return rows_[static_cast<size_t>(row)].value(column);
+    if (!rowCells_)
+        return rows_[static_cast<size_t>(row)].value(column);
+    if (row != cachedRow_) {
+        cachedCells_ = rowCells_(row);
+        cachedRow_ = row;
+    }
+    return cachedCells_.value(column);
 }
 
 void DataGridModel::SetCell(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (rowCells_ || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
     QStringList& cells = rows_[static_cast<size_t>(row)];
     while (cells.size() <= column)
@@ -70,7 +98,9 @@ bool DataGridModel::IsCheckBox(int column) const
 
 int DataGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid())
+        return 0;
+    return rowCells_ ? sourceRows_ : static_cast<int>(rows_.size());
 }
 
 int DataGridModel::columnCount(const QModelIndex& parent) const
@@ -208,6 +238,13 @@ void DataGrid::AddItems(const QStringList& tabSeparatedRows)
     model_.AddRows(tabSeparatedRows);
     if (row_ < 0 && Rows() > 0)
         SetRow(0);
+}
+
+void DataGrid::SetRows(int count, DataGridModel::RowCells rowCells)
+{
+    model_.SetRowSource(count, std::move(rowCells));
+    row_ = -1;
+    SetRow(0);
 }
 
 void DataGrid::SetRow(int row)

@@ -3,7 +3,8 @@
 // Tab-separated texts. Columns are found by key or by caption (without regard to
 // letter case) and can be hidden. One row is the current row; code moves it with
 // MoveFirst/MovePrevious/MoveNext/MoveLast (which stop at the ends) and reads its
-// cells by column. The table is model-backed, so thousands of rows cost no widgets.
+// cells by column. The table is model-backed, so thousands of rows cost no widgets, and
+// a grid of very many rows can make each row's texts only when they are shown.
 // RowClick reports the row the user clicked, after it became the current row.
 // A check-box column shows each cell as a box the user can tick: a ticked cell
 // holds "-1", an unticked one "0" (any other number than 0 shows ticked).
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -36,7 +38,12 @@ public:
     void SetColumns(std::vector<DataGridColumn> columns);
     const std::vector<DataGridColumn>& Columns() const { return columns_; }
     void RemoveAll();
+    // Adds rows after those added before (a grid whose rows come from a source loses them first).
     void AddRows(const QStringList& tabSeparatedRows);
+    // Rows that are made only when asked for, for a grid of very many: rowCells(row) gives
+    // the cells of a row. They replace every row; their cells cannot be set.
+    using RowCells = std::function<QStringList(int row)>;
+    void SetRowSource(int rows, RowCells rowCells);
     // The cell at row and column; "" outside the grid or past a short row.
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
@@ -50,9 +57,14 @@ public:
 
 private:
     bool IsCheckBox(int column) const;
+    void ForgetRows();
 
     std::vector<DataGridColumn> columns_;
     std::vector<QStringList> rows_;
+    RowCells rowCells_;
+    int sourceRows_ = 0;
+    mutable int cachedRow_ = -1;   // the source's row last asked for, kept for its other cells
+    mutable QStringList cachedCells_;
 };
 
 class DataGrid : public QFrame {
@@ -76,6 +88,9 @@ public:
     void AddItem(const QString& tabSeparatedRow);
     // Many rows at once: one model change, so the view lays out once.
     void AddItems(const QStringList& tabSeparatedRows);
+    // Replaces the rows with `count` rows made when shown (DataGridModel::SetRowSource);
+    // the first becomes the current row.
+    void SetRows(int count, DataGridModel::RowCells rowCells);
     int Rows() const { return model_.rowCount(); }
 
     int Row() const { return row_; }   // -1 when the grid has no rows

@@ -4,9 +4,11 @@
 #include "tests/support/KvlTest.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTableView>
 
 #include <memory>
+#include <set>
 
 namespace kvl::test {
 namespace {
@@ -41,6 +43,39 @@ TEST_F(DataGridTest, CellsByKeyOrCaption)
     EXPECT_EQ(grid->Cell(2, QStringLiteral("Alarm Description")), "") << "a short row reads blank";
     EXPECT_EQ(grid->View().model()->data(grid->View().model()->index(0, 1)).toString(), "00:00:02");
     EXPECT_EQ(grid->View().model()->headerData(2, Qt::Horizontal).toString(), "Alarms Details");
+}
+
+// A grid of a million rows made as they are shown: the rows read as stored ones do, only
+// the rows shown or asked for are made, and new rows or RemoveAll replace them.
+TEST_F(DataGridTest, RowsFromASourceAreMadeOnlyWhenShown)
+{
+    std::set<int> made;
+    grid->SetRows(1'000'000, [&made](int row) {
+        made.insert(row);
+        return QStringList{QString::number(row), QStringLiteral("t%1").arg(row), row % 2 ? "EDT" : ""};
+    });
+    grid->resize(400, 300);
+    grid->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Rows(), 1'000'000);
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_EQ(grid->Cell(QStringLiteral("Time")), "t0");
+    EXPECT_EQ(grid->Cell(999'999, QStringLiteral("Alarm Description")), "EDT");
+    EXPECT_EQ(grid->Cell(1'000'000, QStringLiteral("Time")), "") << "past the last row";
+    grid->MoveLast();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Cell(QStringLiteral("Ind")), "999999");
+    EXPECT_EQ(grid->View().model()->data(grid->View().model()->index(500'000, 1)).toString(), "t500000");
+    EXPECT_LT(made.size(), 200u);
+    grid->SetCell(3, QStringLiteral("Time"), QStringLiteral("changed"));   // such rows are read-only
+    EXPECT_EQ(grid->Cell(3, QStringLiteral("Time")), "t3");
+    AddThreeRows();
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->Cell(1, QStringLiteral("Time")), "00:00:04");
+    grid->SetRows(2, [](int row) { return QStringList{QString::number(row)}; });
+    grid->RemoveAll();
+    EXPECT_EQ(grid->Rows(), 0);
+    EXPECT_EQ(grid->Row(), -1);
 }
 
 TEST_F(DataGridTest, HiddenColumns)
