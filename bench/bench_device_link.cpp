@@ -5,6 +5,7 @@
 
 #include "bench/BareClient.h"
 #include "bench/BenchRun.h"
+#include "bench/DeviceBench.h"
 #include "device/core/CommLink.h"
 #include "device/core/TransferMode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -46,15 +47,10 @@ double ptyMsPerPage = 0;
 // report any message instead of showing it.
 struct Environment {
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
+    bench::ReportingDialogs dialogs;
     Environment()
     {
-        test::EnsureApplication();
-        dialogs.SetFailureHook([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); });
-        InstallDialogs(&dialogs);
-        const QString path = dir.filePath("bench.dlg");
-        test::MakeFreshLog(path);
-        gv.DB = db::Database::Open(path);
+        bench::OpenFreshLog(dir.filePath("bench.dlg"));
         gv.CommMode = DownloadMode;
         gv.SelectedModel = QStringLiteral("QX07");
         gv.DeviceFamily = 2;

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kvl {
 
@@ -208,10 +209,14 @@ void CommFrm::ShowSelection(bool visible)
 // otherwise close the port, change the awaited reply or nest a second transfer.
 void CommFrm::RunRoutine(const std::function<void()>& routine)
 {
-    if (running_ > 0 || unloaded_)
+    if (running_ > 0 || unloaded_ || closeQueued_)
         return;
     ++running_;
     UpdateCommands();
+    if (std::exchange(openingTestDue_, false) && !M.CloseRequested) {
+        Link->TestVavedaver();
+        Link->Qor_Sleep();
+    }
     routine();
     --running_;
     UpdateCommands();
@@ -266,8 +271,10 @@ void CommFrm::Form_Load()
     QString model = gv.ModelName;
     gv.SelectedModelID = ModelCodeToId(model);
     gv.DeviceFamily = MapModelId(gv.SelectedModelID);
-    Link->TestVavedaver();
-    Link->Qor_Sleep();
+    // The interface is tested and the device put to sleep once the window shows: the
+    // window answers during their pauses. A command given before that runs them first.
+    openingTestDue_ = true;
+    QTimer::singleShot(0, this, [this] { RunRoutine([] {}); });
 }
 
 void CommFrm::mnuClose_Click()
@@ -283,7 +290,7 @@ void CommFrm::CloseTimer_Timer()
     if (M.Busy || running_ > 0 || Link->IsWaiting() || closeQueued_)
         return;
     CloseTimer->stop();
-    Link->Qor_Sleep();
+    RunRoutine([this] { Link->Qor_Sleep(); });   // no other command starts during its pause
     // Unloads after this handler has returned, never under a running routine.
     closeQueued_ = true;
     QTimer::singleShot(0, this, [this] {

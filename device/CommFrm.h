@@ -1,7 +1,7 @@
 #pragma once
 // The download window. The main window sets gv.CommMode (TransferMode: read settings,
 // write settings, download dives) and shows it modally. It tests the
-// interface and puts the device to sleep when it loads; "Start" runs the
+// interface and puts the device to sleep once it shows; "Start" runs the
 // transfer of its mode; in download mode the user ticks dives and saves them
 // into the log; "Close" puts the device to sleep and unloads the window once no
 // transfer is running. The link routines report through this window.
@@ -157,7 +157,9 @@ private:
     void BuildMenus();
     void SetCaptions();
     void CenterOnScreen();
-    // Runs a transfer routine with the other commands off; refuses to nest one.
+    // Runs a transfer routine with the other commands off, after the opening's test of
+    // the interface when that is still due; refuses to nest one, or to start once the
+    // window closes.
     void RunRoutine(const std::function<void()>& routine);
     void UpdateCommands();
     void ShowSelection(bool visible);
@@ -180,6 +182,7 @@ private:
     int running_ = 0;
     bool unloaded_ = false;
     bool closeQueued_ = false;
+    bool openingTestDue_ = false;   // the interface's test of the opening has not run yet
     std::vector<RowId> storedDives_;
     // The first database failure of the save under way, in the diver's words; empty
     // while every dive it stored went in (or was skipped as invalid).

@@ -80,8 +80,7 @@ public:
             return Fail(SettingsWriteEnd::NoAcknowledge, "Error Writing Setting to " + gv.ModelName);
         }
         acknowledged_ = true;
-        if (link_.Port())
-            link_.Port()->DiscardInput();
+        link_.DiscardInput();
         return ReadBackAs(p.page, p.data);
     }
 

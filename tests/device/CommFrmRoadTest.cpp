@@ -22,6 +22,31 @@ TEST_F(CommFrmRoadTest, StartListsTheDevicesDivesAndStoresTheUnitsSettings)
     EXPECT_TRUE(f.SetAwakeTimer->isActive());
 }
 
+// The window is built at once, and the interface's test and the device's sleep run once
+// it shows, on the real clock: the window answers during their pauses. It then works as ever.
+TEST_F(CommFrmRoadTest, TheOpeningsTestRunsOnceTheWindowShowsWhileItAnswers)
+{
+    SteadyClock steady(0.01);
+    gv.CommMode = DownloadMode;
+    frm = std::make_unique<CommFrm>(port, steady);
+    CommFrm& f = *frm;
+    EXPECT_TRUE(device.FramesOf(CmdTest).empty()) << "nothing sent while the window is built";
+    EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "");
+    bool answeredDuringTheTest = false;   // posted after the window's own start of the test
+    QTimer::singleShot(0, [&] { answeredDuringTheTest = f.RoutineRunning(); });
+    for (int turn = 0; turn < 1000 && (f.Cmd->Items(CmdKey::Message).Text().isEmpty() || f.RoutineRunning()); ++turn)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_TRUE(answeredDuringTheTest);
+    EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "USB Vavedaver FOUND.");
+    EXPECT_TRUE(f.M.VavedaverFound);
+    EXPECT_EQ(device.FramesOf(CmdTest).size(), 1u);
+    EXPECT_FALSE(device.FramesOf(CmdSleep).empty());
+    f.Cmd_ItemClick(CmdKey::Start);
+    EXPECT_EQ(Keys(), (std::vector<QString>{"1", "2", "3"}));
+    EXPECT_EQ(device.FramesOf(CmdTest).size(), 1u) << "the interface is tested once";
+    frm.reset();   // before the clock it runs on
+}
+
 TEST_F(CommFrmRoadTest, TickingADiveAddsOneStatusLineAndUntickingRemovesIt)
 {
     CommFrm& f = Listed();
