@@ -159,8 +159,9 @@ private:
     void CenterOnScreen();
     // Runs a transfer routine with the other commands off, after the opening's test of
     // the interface when that is still due; refuses to nest one, or to start once the
-    // window closes.
+    // window closes. One asked for during the opening's test runs after it.
     void RunRoutine(const std::function<void()>& routine);
+    void TestOnOpening();
     void UpdateCommands();
     void ShowSelection(bool visible);
     void FailSettings();
@@ -183,6 +184,8 @@ private:
     bool unloaded_ = false;
     bool closeQueued_ = false;
     bool openingTestDue_ = false;   // the interface's test of the opening has not run yet
+    bool opening_ = false;          // it runs
+    std::function<void()> afterOpening_;   // the command given while it ran
     std::vector<RowId> storedDives_;
     // The first database failure of the save under way, in the diver's words; empty
     // while every dive it stored went in (or was skipped as invalid).
