@@ -394,7 +394,7 @@ void DetailsFrm::FillSamples(profile::ProfileRows&& rows)
     }
     SampleCount = static_cast<qint32>(n);
     const profile::SampleUnits units = profile::CurrentSampleUnits();
-    DetailGrid->SetRows(SampleCount, [this, units](int row) {
+    DetailGrid->ShowRows(SampleCount, [this, units](int row) {
         const auto i = static_cast<size_t>(row);
         return profile::SampleGridCells(row, samples_[i], alarmStatus_[i], DiveScale, units);
     });

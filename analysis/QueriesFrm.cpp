@@ -1,6 +1,7 @@
 #include "analysis/QueriesFrm.h"
 
 #include "analysis/core/QueryResults.h"
+#include "platform/db/RowTexts.h"
 #include "dive/frmDate.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/CheckList.h"
@@ -291,6 +292,7 @@ void QueriesFrm::Form_QueryUnload()
 void QueriesFrm::Form_Unload()
 {
     Form_QueryUnload();
+    Grid->ForgetReadRows();   // the result stays; the rows read of it go until shown again
 }
 
 void QueriesFrm::ClearInfo()
@@ -554,8 +556,7 @@ void QueriesFrm::RunQuery()
             return;
         QuerySQL = query.sql;
         QueryParams = std::move(query.params);
-        auto result = db.OpenSnapshot(ResultSetSql(QuerySQL), QueryParams);
-        ShowResult(*result);
+        ShowResult(db.OpenRecordset(ResultSetSql(QuerySQL), QueryParams));
     } catch (const db::DbError& e) {
         qCWarning(lcQueries) << "query refused:" << QuerySQL << e.Message();
         Grid->RemoveAll();
@@ -564,19 +565,20 @@ void QueriesFrm::RunQuery()
     }
 }
 
-void QueriesFrm::ShowResult(db::Recordset& result)
+// The grid reads the rows it shows as they come into view, as the dives listing does: a
+// result of every dive shows at once and holds only the rows lately shown.
+void QueriesFrm::ShowResult(std::unique_ptr<db::Recordset> result)
 {
-    const int found = result.RecordCount();
-    QStringList rows;
-    rows.reserve(found);
-    const ModelNames models(LogDB());
-    for (; !result.EOF(); result.MoveNext())
-        rows << QueryResultRow(result, models);
+    auto rows = std::make_shared<db::RowTexts>(
+        std::move(result), [models = ModelNames(LogDB())](int, const db::Recordset& dive) {
+            return QueryResultCells(dive, models);
+        });
+    const int found = rows->Count();
     Cmd->Items(QStringLiteral("Msg")).SetText(QStringLiteral("Total dive(s) found: ") + QString::number(found));
     if (found < 1)
         return;
     Grid->show();
-    Grid->AddItems(rows);
+    Grid->ShowRows(found, [rows](int row) { return rows->Row(row); });
     Cmd->Items(QStringLiteral("Apply")).SetEnabled(true);
     // The result is read to the user as it comes: the keys go with it, to its rows.
     Grid->View().setFocus(Qt::OtherFocusReason);

@@ -85,7 +85,7 @@ private:
     void BuildLists();
     void LayOutForm();
     void RunQuery();
-    void ShowResult(db::Recordset& result);
+    void ShowResult(std::unique_ptr<db::Recordset> result);
     void FillNameList(CheckList& list, const QString& itemKey, const QString& sql, const char* keyField,
                       const char* textField);
 };

@@ -164,29 +164,6 @@ void BM_StepOntoADiveFromTheListing(benchmark::State& state)
     ClickSideBar("Personal");
 }
 
-// The longest stretch in which the window could not repaint since the probe was made:
-// the longest gap between the ticks of a short timer, which ticks only while events run.
-class FreezeProbe {
-public:
-    FreezeProbe()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        since_.start();
-        timer_.start(5);
-    }
-    qint64 LongestMs()
-    {
-        Tick();
-        return longest_;
-    }
-
-private:
-    void Tick() { longest_ = std::max(longest_, since_.restart()); }
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
-
 // Where the whole-file check of the first write runs (the benchmark's second argument).
 enum class CheckRoad { AtTheWrite, FromTheOpen };
 
@@ -214,7 +191,7 @@ void BM_StartUpThenTheDiveRecord(benchmark::State& state)
         state.PauseTiming();
         StartUpAsTheProgram(int(state.range(0)), road);
         state.ResumeTiming();
-        FreezeProbe probe;
+        bench::FreezeProbe probe;
         ClickSideBar("Dive");
         Paint(DiveFrm::Instance());
         longestFreeze = std::max(longestFreeze, probe.LongestMs());

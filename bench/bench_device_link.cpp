@@ -5,7 +5,6 @@
 
 #include "bench/BareClient.h"
 #include "bench/BenchRun.h"
-#include "bench/DeviceBench.h"
 #include "device/core/CommLink.h"
 #include "device/core/TransferMode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -32,7 +31,8 @@ namespace {
 using namespace kvl;
 
 constexpr double LineBytesPerSecond = 960.0;
-constexpr int WakeBytes = 2 + 17;
+// The wake and the one that confirms the firmware revision.
+constexpr int WakeBytes = 2 * (2 + 17);
 constexpr int PageBytes = 6 + 18;
 constexpr int LogPages = 19;
 // Each log page is read twice (the reads must agree).
@@ -47,10 +47,15 @@ double ptyMsPerPage = 0;
 // report any message instead of showing it.
 struct Environment {
     QTemporaryDir dir;
-    bench::ReportingDialogs dialogs;
+    ScriptedDialogs dialogs;
     Environment()
     {
-        bench::OpenFreshLog(dir.filePath("bench.dlg"));
+        test::EnsureApplication();
+        dialogs.SetFailureHook([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); });
+        InstallDialogs(&dialogs);
+        const QString path = dir.filePath("bench.dlg");
+        test::MakeFreshLog(path);
+        gv.DB = db::Database::Open(path);
         gv.CommMode = DownloadMode;
         gv.SelectedModel = QStringLiteral("QX07");
         gv.DeviceFamily = 2;

@@ -6,32 +6,33 @@
 //    the same link, a bare client makes the same reads (the log pages twice), and KVL's time over the
 //    bare client's is the host's own share whatever the machine's load (goal: at
 //    most 1.03);
+//  - the same download on a line whose first index page fails its sum once: every
+//    later page is then taken when two reads agree; its time over the clean one's
+//    (in a short run it goes in process on a virtual clock, to stay quick);
 //  - a settings write with 51 legs: wake, log pages (each read twice), 14 pages
 //    written with acknowledgement and read-back, the log pages read once more,
 //    and the clock.
 
 #include "bench/BareClient.h"
 #include "bench/BenchRun.h"
+#include "bench/DeviceLog.h"
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
 #include "device/core/DeviceImage.h"
-#include "platform/dialogs/ScriptedDialogs.h"
-#include "platform/folders/Folders.h"
+#include "platform/serial/InProcessPort.h"
 #include "platform/serial/qt/QtSerialPort.h"
 #include "platform/widgets/CheckList.h"
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Global_Vars.h"
-#include "shell/core/MDI_Rules.h"
 #include "tests/platform/serial/qt/DevsimProcess.h"
 #include "tests/support/KvlTest.h"
-#include "tests/support/LogFixture.h"
 #include "tools/devsim/sim/Device.h"
 #include "tools/devsim/sim/Fixture.h"
+#include "tools/devsim/sim/InProcessSim.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -41,7 +42,8 @@ namespace {
 using namespace kvl;
 
 constexpr double LineBytesPerSecond = 960.0;
-constexpr int WakeBytes = 2 + 17;
+// The wake and the one that confirms the firmware revision.
+constexpr int WakeBytes = 2 * (2 + 17);
 constexpr int PageReadBytes = 6 + 18;
 constexpr int LogPages = 19;
 // Each log page is read twice (the reads must agree).
@@ -56,36 +58,17 @@ constexpr int WrittenPages = 1 + Legs / settings::LegsPerPage + 1;
 double downloadRatio = 0;
 double bareRatio = 0;
 double writeRatio = 0;
+double downloadSeconds = 0;
+double noisyRatio = 0;
+double noisyOverClean = 0;
 
 // A program folder with a fresh log, and dialogs that report any message.
-struct Environment {
-    QTemporaryDir home;
-    ScriptedDialogs dialogs;
+struct Environment : bench::DeviceBenchHome {
     Environment()
+        : DeviceBenchHome([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); })
     {
-        test::EnsureApplication();
-        qputenv("KVL_HOME", home.path().toLocal8Bit());
-        const QString error = LayOutProgramFolder();
-        if (!error.isEmpty())
-            std::fprintf(stderr, "program folder: %s\n", qPrintable(error));
-        dialogs.SetFailureHook([](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); });
-        InstallDialogs(&dialogs);
     }
-    // A fresh log for one run.
-    void FreshLog(const QString& name)
-    {
-        gv = Global_Vars{};
-        const QString path = home.filePath(name);
-        QFile::remove(path);
-        test::MakeFreshLog(path);
-        gv.DB = db::Database::Open(path);
-        gv.DBIsOpen = true;
-        gv.ModelName = QStringLiteral("QX07");
-        gv.SelectedModel = QStringLiteral("QX07");
-        gv.NewDiveLTD = 1;
-        gv.BaseLTD = 1;
-        gv.AddDiveMode = kAddDownload + kAddAfterLast;
-    }
+    void FreshLog(const QString& name) { bench::FreshDeviceLog(home.filePath(name)); }
 };
 
 Environment& Env()
@@ -143,11 +126,17 @@ double BareDownloadSeconds(const QString& path, const devsim::BuiltFixture& buil
 // Opens the window in `mode` on a paced devsim of `fixture` and times `work`; the
 // ratio to `floor`. With `bare` (the fixture's dives), the bare client then makes
 // the download's reads on the same link.
+// The devsim's options (paced unless told otherwise); the transfer's seconds go to `seconds`.
+struct Line {
+    QStringList options = {"--pace"};
+    double* seconds = nullptr;
+};
+
 void Paced(benchmark::State& state, const QString& fixture, quint8 mode, double floor, double& ratio,
-           const std::function<bool(CommFrm&)>& work, const devsim::BuiltFixture* bare = nullptr)
+           const std::function<bool(CommFrm&)>& work, const devsim::BuiltFixture* bare = nullptr, const Line& line = {})
 {
     for (auto _ : state) {
-        test::DevsimProcess sim(fixture, {"--pace"});
+        test::DevsimProcess sim(fixture, line.options);
         if (sim.PtyPath().isEmpty()) {
             state.SkipWithError("devsim did not come up");
             return;
@@ -166,6 +155,8 @@ void Paced(benchmark::State& state, const QString& fixture, quint8 mode, double 
             return;
         }
         ratio = seconds / floor;
+        if (line.seconds)
+            *line.seconds = seconds;
         state.counters["floor_s"] = floor;
         state.counters["measured_s"] = seconds;
         state.counters["ratio"] = ratio;
@@ -184,25 +175,90 @@ void Paced(benchmark::State& state, const QString& fixture, quint8 mode, double 
     }
 }
 
+// Start, every dive ticked and saved: true when all were stored.
+bool DownloadAll(CommFrm& frm, qint64 dives)
+{
+    frm.Cmd_ItemClick(CmdKey::Start);
+    frm.Cmd_ItemClick(CmdKey::SelectAll);
+    frm.Cmd_ItemClick(CmdKey::SaveDives);
+    return frm.Cmd->Items(CmdKey::Message).Text() == "Saving dives...completed." &&
+           gv.DB->Scalar("Select count(*) from DIVEDATA").ToLong() == dives;
+}
+
+int ProfilePages(const devsim::BuiltFixture& built)
+{
+    int pages = 0;
+    for (const devsim::PlacedDive& dive : built.dives)
+        pages += RingPageCount(dive.startPage, dive.endPage);
+    return pages;
+}
+
+// A short run's download in process, on the simulator's virtual clock, with the
+// fault given: its pauses and windows cost no time, so that it stays quick.
+void InProcess(benchmark::State& state, const QString& fixture, const QString& fault,
+               const std::function<bool(CommFrm&)>& work)
+{
+    for (auto _ : state) {
+        devsim::Device device;
+        devsim::Fault f;
+        if (!devsim::LoadFixture(devsim::FixturesDir() + "/" + fixture, device) || !devsim::ParseFault(fault, f)) {
+            state.SkipWithError("the simulator could not be set up");
+            return;
+        }
+        device.AddFault(f);
+        VirtualClock clock;
+        devsim::InProcessSim sim(device, [&clock] { return clock.Now(); });
+        InProcessPort port(sim);
+        clock.SetPending([&port] { return port.HasPending(); });
+        qputenv("KVL_PORT", Env().home.path().toLocal8Bit());   // a port that is there; the device is in process
+        gv.CommMode = DownloadMode;
+        CommFrm frm(port, clock);
+        if (!work(frm)) {
+            state.SkipWithError("the transfer failed");
+            return;
+        }
+        state.counters["virtual_s"] = clock.Now();
+    }
+}
+
 void BM_PacedDownloadOfTenDives(benchmark::State& state)
 {
     Env().FreshLog("download.dlg");
     const devsim::BuiltFixture built = DownloadDives();
     const qint64 dives = qint64(built.dives.size());
-    int pages = LogPageReads + IndexPages;
-    for (const devsim::PlacedDive& dive : built.dives)
-        pages += RingPageCount(dive.startPage, dive.endPage);
+    const int pages = LogPageReads + IndexPages + ProfilePages(built);
     state.counters["pages"] = pages;
     const double floor = (WakeBytes + pages * PageReadBytes) / LineBytesPerSecond + IndexPages * LinkTiming::IndexPagePause;
-    Paced(state, DownloadFixture(), DownloadMode, floor, downloadRatio, [dives](CommFrm& frm) {
-        frm.Cmd_ItemClick(CmdKey::Start);
-        frm.Cmd_ItemClick(CmdKey::SelectAll);
-        frm.Cmd_ItemClick(CmdKey::SaveDives);
-        return frm.Cmd->Items(CmdKey::Message).Text() == "Saving dives...completed." &&
-               gv.DB->Scalar("Select count(*) from DIVEDATA").ToLong() == dives;
-    }, &built);
+    Paced(state, DownloadFixture(), DownloadMode, floor, downloadRatio,
+          [dives](CommFrm& frm) { return DownloadAll(frm, dives); }, &built, {{"--pace"}, &downloadSeconds});
 }
 BENCHMARK(BM_PacedDownloadOfTenDives)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The first index page's sum fails once: it is read again after the pause, and
+// every later index and profile page is read twice.
+void BM_PacedDownloadOnALineThatFailedOnce(benchmark::State& state)
+{
+    Env().FreshLog("noisy.dlg");
+    const devsim::BuiltFixture built = DownloadDives();
+    const qint64 dives = qint64(built.dives.size());
+    const int pages = LogPageReads + 2 * (IndexPages + ProfilePages(built));
+    state.counters["pages"] = pages;
+    const double floor = (WakeBytes + pages * PageReadBytes) / LineBytesPerSecond +
+                         IndexPages * LinkTiming::IndexPagePause + LinkTiming::ChecksumPause;
+    const QString fault = QStringLiteral("badsum:page=%1,count=1").arg(DevicePage::FirstIndex);
+    if (bench::ShortRun()) {
+        InProcess(state, DownloadFixture(), fault, [dives](CommFrm& frm) { return DownloadAll(frm, dives); });
+        return;
+    }
+    double seconds = 0;
+    Paced(state, DownloadFixture(), DownloadMode, floor, noisyRatio,
+          [dives](CommFrm& frm) { return DownloadAll(frm, dives); }, nullptr, {{"--pace", "--fault", fault}, &seconds});
+    if (downloadSeconds > 0) {
+        noisyOverClean = seconds / downloadSeconds;
+        state.counters["over_clean"] = noisyOverClean;
+    }
+}
+BENCHMARK(BM_PacedDownloadOnALineThatFailedOnce)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_PacedSettingsWriteOf51Legs(benchmark::State& state)
 {
@@ -239,6 +295,9 @@ int main(int argc, char** argv)
         std::printf("  the bare client's same reads: %.3f times the floor; KVL / bare client: %.3f (goal: at most "
                     "1.03)\n",
                     bareRatio, downloadRatio / bareRatio);
+    if (noisyRatio > 0 && noisyOverClean > 0)
+        std::printf("  on a line that failed once: %.3f times its floor, %.3f times the clean download's time\n",
+                    noisyRatio, noisyOverClean);
     if (writeRatio > 0)
         std::printf("Paced settings write of 51 legs: %.3f times the protocol's floor (goal: at most 1.05)\n",
                     writeRatio);

@@ -6,7 +6,7 @@
 // A short run paces the pauses at a tenth of their length.
 
 #include "bench/BenchRun.h"
-#include "bench/DeviceBench.h"
+#include "bench/DeviceLog.h"
 #include "device/CommBar.h"
 #include "device/CommFrm.h"
 #include "device/core/TransferMode.h"
@@ -17,29 +17,25 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
 
 using namespace kvl;
 
-struct Environment {
-    QTemporaryDir dir;
-    bench::ReportingDialogs dialogs;
-    Environment()
-    {
-        bench::OpenFreshLog(dir.filePath("bench.dlg"));
-        gv.DBIsOpen = true;
-        gv.ModelName = QStringLiteral("QX07");
-        gv.SelectedModel = QStringLiteral("QX07");
-    }
-};
+// The program folder, with dialogs that report any message instead of showing it.
+bench::DeviceBenchHome& Home()
+{
+    static bench::DeviceBenchHome home(
+        [](const QString& f) { std::fprintf(stderr, "unexpected: %s\n", qPrintable(f)); });
+    return home;
+}
 
 // The longest gap between the ticks of a 10 ms timer on the main thread.
 class Ping {
@@ -67,7 +63,7 @@ private:
 
 void BM_OpenDownloadWindow(benchmark::State& state)
 {
-    static Environment env;
+    bench::FreshDeviceLog(Home().home.filePath("window.dlg"));
     test::DevsimProcess sim("three_dives.json");
     if (sim.PtyPath().isEmpty()) {
         state.SkipWithError("devsim did not come up");

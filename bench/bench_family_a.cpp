@@ -25,7 +25,8 @@ using namespace kvl;
 
 constexpr double LineBytesPerSecond = 960.0;
 constexpr int PageBytes = 6 + 18;
-constexpr int Pages = (FamilyA::LogLastPage - FamilyA::LogFirstPage + 1) +
+// Each log page is read twice (the reads must agree).
+constexpr int Pages = 2 * (FamilyA::LogLastPage - FamilyA::LogFirstPage + 1) +
                       (FamilyA::IndexLastPage - FamilyA::IndexFirstPage + 1);
 constexpr int RegisterBytes = 4 + 1;
 

@@ -2,8 +2,11 @@
 // dives with 50 samples each and on one of 50,000 dives with 200 samples each: the check
 // alone, and the first write after an opening (the open road's checks, then the first
 // write, which waits for the whole-file check started at the opening, then one dive's
-// memo). Goal on this machine: the check under 300 ms at 10,000 dives. A short run
-// (KVL_BENCH_SHORT=1) uses logs of 1,000 and 5,000 dives with few samples.
+// memo); and the same for a log the program closed sound and that is opened again
+// unchanged, which takes its verdict without the check. Goals on this machine: the check
+// under 300 ms at 10,000 dives; the reopened log's first write within 1 s of the opening
+// at 50,000 dives. A short run (KVL_BENCH_SHORT=1) uses logs of 1,000 and 5,000 dives
+// with few samples.
 
 #include "bench/BenchRun.h"
 #include "shell/core/LogCheck.h"
@@ -11,6 +14,7 @@
 #include "tests/support/BigLog.h"
 #include "tests/support/KvlTest.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -70,11 +74,30 @@ void BM_OpenAndFirstWrite(benchmark::State& state)
     Count(state);
 }
 
+// Opens the log, makes the write at n, and closes it as the program does.
+void OpenWriteAndClose(const QString& path, int n)
+{
+    OpenedLog opened = OpenCheckedLog(path);
+    opened.db->Execute("Update DIVEDATA set MEMO = ? where DIVEID = 1", {QString::number(n)});
+    NoteVerdictAtClose(*opened.db);
+}
+
+void BM_ReopenedUnchangedFirstWrite(benchmark::State& state)
+{
+    const QString& path = LogOf(ShapeOf(state));
+    int n = 0;
+    OpenWriteAndClose(path, ++n);   // the close that notes the log sound
+    for (auto _ : state)
+        OpenWriteAndClose(path, ++n);
+    Count(state);
+}
+
 void Register()
 {
     for (const Shape& shape : {kDiversLog, kBigLog}) {
         for (auto [name, bench] : {std::pair{"BM_WholeFileCheck", &BM_WholeFileCheck},
-                                   std::pair{"BM_OpenAndFirstWrite", &BM_OpenAndFirstWrite}})
+                                   std::pair{"BM_OpenAndFirstWrite", &BM_OpenAndFirstWrite},
+                                   std::pair{"BM_ReopenedUnchangedFirstWrite", &BM_ReopenedUnchangedFirstWrite}})
             benchmark::RegisterBenchmark(name, bench)
                 ->Args({shape.first, shape.second})
                 ->ArgNames({"dives", "samples"})
@@ -89,6 +112,8 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kvl::test::EnsureApplication();   // also finds the build's share folder
+    static QTemporaryDir home;   // the program's settings, where the closes note the logs
+    qputenv("KVL_HOME", QDir::toNativeSeparators(home.path()).toLocal8Bit());
     Register();
     return kvl::bench::RunAll(argc, argv);
 }

@@ -41,7 +41,6 @@ namespace {
 
 constexpr int HighPriorityClass = 128;
 constexpr int TimerMs = 1000;
-constexpr int FirstFamily = 1;
 // Keys at or above this belong to status lines.
 constexpr int FirstStatusKey = StatusKeyOffset;
 constexpr double RUThereWindow = 1.0;
@@ -437,7 +436,7 @@ void CommFrm::SetAwakeTimer_Timer()
 // byte comes back.
 bool CommFrm::RUThere()
 {
-    if (gv.DeviceFamily == FirstFamily)
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
         return Link->RUThere();
     LinkState& s = Link->Link;
     ScopedFlag busy(M.Busy);
@@ -488,6 +487,9 @@ void CommFrm::ReadDCSettings()
     Link->Qor_ReadLog();
     if (M.CloseRequested || !M.ReadOK)
         return;
+    Link->SettleFirmwareRevision();
+    if (M.CloseRequested)
+        return;
     SaveSettings();
     if (mode_ == ReadSettingsMode) {
         mnuClose_Click();
@@ -513,6 +515,9 @@ void CommFrm::Download()
         SetMessage(QString());
         return;
     }
+    Link->SettleFirmwareRevision();
+    if (M.CloseRequested)
+        return;
     SaveSettings();
     if (M.CloseRequested)
         return;

@@ -111,6 +111,27 @@ bool PersonalFrm::SaveInfo()
     return saved;
 }
 
+bool PersonalFrm::DiffersFromLog()
+{
+    if (!gv.DB)
+        return false;
+    try {
+        if (UnitFlagsDifferFromLog())
+            return true;
+        switch (shown_) {
+        case Shown::Nothing: return false;
+        case Shown::NoDiverRow: return true;
+        case Shown::DiverRow: {
+            const std::optional<StoredPerson> stored = ReadPerson(LogDB(), diverId_);
+            return !stored || !PersonHolds(stored->record, PInfo_StoreRecord(*pinfo_));
+        }
+        }
+    } catch (const db::DbError& e) {
+        qCWarning(lcPeople) << "diver not compared:" << e.Message();   // the save then tells what fails
+    }
+    return true;
+}
+
 // The grid goes into the row it was loaded from; a log that had no diver row gets one.
 void PersonalFrm::StoreDiver()
 {

@@ -122,31 +122,37 @@ void DelimiterOption::Form_Load()
     }
     if (mode_ == DelimiterOnly)
         return;
-    // Every dive of the log in its sort order, whatever the browsed list's filter.
-    const auto rs = LogDB().OpenSnapshot("Select DIVEID, LIFETIMEDIVENO, DIVEDATE, DIVETIME, DIVENO, MODELID "
-                                         "from DIVEDATA order by "
-                                         + gv.SortOrder + " ;");
-    std::map<qint64, QString> models;
-    QStringList rows;
-    for (; !rs->EOF(); rs->MoveNext()) {
-        const db::Value model = rs->Field("MODELID");
-        auto name = models.find(model.ToLong());
-        if (name == models.end())
-            name = models.emplace(model.ToLong(), GetModelNameLocal(model)).first;
-        const db::Value ltd = rs->Field("LIFETIMEDIVENO");
-        rows << QStringList{ltd.ToString(),
-                            FormatDBDate(rs->Field("DIVEDATE").ToString()),
-                            FormatTimeByMode(rs->Field("DIVETIME").ToString(), gv.UnitTime),
-                            rs->Field("DIVENO").ToString(),
-                            name->second,
-                            Clear,
-                            rs->Field("DIVEID").ToString()}
-                    .join('\t');
-        LastRowLTD = static_cast<qint32>(ltd.ToLong());
-    }
-    Grid->AddItems(rows);
-    if (Grid->Rows() > 0)
-        Grid->MoveFirst();
+    // Every dive of the log in its sort order, whatever the browsed list's filter. The
+    // grid reads the rows it shows as they come into view: the list shows at once.
+    dives_ = std::make_unique<db::RowTexts>(
+        LogDB().OpenRecordset("Select DIVEID, LIFETIMEDIVENO, DIVEDATE, DIVETIME, DIVENO, MODELID from DIVEDATA "
+                              "order by " + gv.SortOrder + " ;"),
+        [this](int row, const db::Recordset& dive) { return DiveTexts(row, dive); });
+    const int count = dives_->Count();
+    ticked_.assign(size_t(count), false);
+    Grid->ShowRows(
+        count, [this](int row) { return dives_->Row(row); },
+        [this](int row, int column, const QString& text) {
+            if (column == Grid->ColumnIndex(SelectColumn))
+                ticked_[size_t(row)] = text.toDouble() != 0;
+        });
+    if (count > 0)
+        LastRowLTD = static_cast<qint32>(dives_->Field(count - 1, "LIFETIMEDIVENO").ToLong());
+}
+
+QStringList DelimiterOption::DiveTexts(int row, const db::Recordset& dive)
+{
+    const db::Value model = dive.Field("MODELID");
+    auto name = models_.find(model.ToLong());
+    if (name == models_.end())
+        name = models_.emplace(model.ToLong(), GetModelNameLocal(model)).first;
+    return {dive.Field("LIFETIMEDIVENO").ToString(),
+            FormatDBDate(dive.Field("DIVEDATE").ToString()),
+            FormatTimeByMode(dive.Field("DIVETIME").ToString(), gv.UnitTime),
+            dive.Field("DIVENO").ToString(),
+            name->second,
+            ticked_[size_t(row)] ? Ticked : Clear,
+            dive.Field("DIVEID").ToString()};
 }
 
 void DelimiterOption::Cmd_ItemClick(const QString& key)
@@ -155,9 +161,10 @@ void DelimiterOption::Cmd_ItemClick(const QString& key)
         return;
     if (key != SelectAllKey && key != SelectNoneKey)
         return;
-    // Every row once, in grid order, whatever the numbers and the sort.
-    for (RowCount = 0; RowCount < Grid->Rows(); ++RowCount)
-        Grid->SetCell(RowCount, SelectColumn, key == SelectAllKey ? Ticked : Clear);
+    // Every row, whatever the numbers and the sort.
+    ticked_.assign(ticked_.size(), key == SelectAllKey);
+    RowCount = Grid->Rows();
+    Grid->RowsChanged();
     Grid->MoveFirst();
 }
 
@@ -170,12 +177,12 @@ void DelimiterOption::Menu(const QString& caption)
 
 ExportDive DelimiterOption::RowDive(int row) const
 {
-    return {Grid->Cell(row, DiveIdColumn).toLongLong(), Grid->Cell(row, LtdColumn).toLongLong()};
+    return {dives_->Field(row, "DIVEID").ToLong(), dives_->Field(row, "LIFETIMEDIVENO").ToLong()};
 }
 
 bool DelimiterOption::RowTicked(int row) const
 {
-    return Grid->Cell(row, SelectColumn).toDouble() != 0;
+    return row >= 0 && size_t(row) < ticked_.size() && ticked_[size_t(row)];
 }
 
 std::vector<ExportDive> DelimiterOption::TickedDives() const
@@ -225,7 +232,7 @@ void DelimiterOption::ExportTickedDives()
     ExportFileName = CurrentDialogs().SaveFile({QString(), ProgramFolder(), QString(), "Text files|*.txt"});
     if (ExportFileName.isEmpty())
         return;
-    const int ticked = static_cast<int>(TickedDives().size());
+    const int ticked = static_cast<int>(std::count(ticked_.begin(), ticked_.end(), true));
     std::optional<ProgressWindow> progress;
     if (ticked > ProgressFrom)
         progress.emplace(this, ExportTitle, "Exporting the dive details...");

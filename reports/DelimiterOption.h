@@ -3,12 +3,15 @@
 // of the sample tables and the Export that writes the chosen dives' details. The
 // profile export shows it without the grid, only to choose the delimiter.
 
+#include "platform/db/RowTexts.h"
 #include "reports/core/ExportDiveDetails.h"
 
 #include <QDialog>
 
 #include <array>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QPushButton;
 class QRadioButton;
@@ -67,8 +70,13 @@ private:
     void ExportTickedDives();
     ExportDive RowDive(int row) const;
     bool RowTicked(int row) const;
+    // The grid's texts of the dive set standing on row.
+    QStringList DiveTexts(int row, const db::Recordset& dive);
 
     Mode mode_;
+    std::unique_ptr<db::RowTexts> dives_;   // the log's dives in grid order
+    std::vector<bool> ticked_;              // by grid row
+    std::map<qint64, QString> models_;      // model names by id, as read
     std::unique_ptr<DiveDetailsExport> exportFile_;   // the open export file, if any
 };
 

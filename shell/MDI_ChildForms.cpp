@@ -58,6 +58,10 @@ void MDI_MainFrm::SmartBar_ItemClick(const QString& key)
 {
     if (key.isEmpty())
         return;   // a group header
+    if (CommandHeld()) {
+        MarkShownForm();   // the item clicked opens nothing
+        return;
+    }
     CommitDiveRecordEdit();
     if (!OpensWithoutDive(key) && NoCurrentDive()) {
         MarkShownForm();   // the item clicked opens nothing: it must not look chosen beside the form shown

@@ -2,7 +2,10 @@
 
 #include "forms/ChildForm.h"
 #include "platform/widgets/ActiveWindow.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/runtime/Logging.h"
 #include "platform/widgets/ProgressWindow.h"
+#include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/Global_Vars.h"
@@ -31,6 +34,9 @@ namespace kvl {
 namespace {
 
 MDI_MainFrm* theMainFrm = nullptr;
+
+// How long the word that a command waits stays on the status bar.
+constexpr int WaitWordMs = 5000;
 
 QIcon StandardIcon(QStyle::StandardPixmap pixmap)
 {
@@ -100,16 +106,46 @@ MDI_MainFrm::MDI_MainFrm()
     CreateToolBar();   // first in the Tab chain: the tool bar, the side bar, then the form
     CreateSideBar();
     InstallMainWindowHooks(this);
-    InstallCheckWaiter([this](const std::function<bool()>& finished) { WaitForLogCheck(finished); });
+    InstallCheckWaiter([this](const CheckWait& wait) { return WaitForLogCheck(wait); });
     KeepKeyboardWindowActive();
 }
 
-void MDI_MainFrm::WaitForLogCheck(const std::function<bool()>& finished)
+bool MDI_MainFrm::WaitForLogCheck(const CheckWait& wait)
 {
-    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."),
-                            CancelButton::None);
-    while (!finished())
-        progress.Wait();
+    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    while (!wait.finished()) {
+        const CheckProgress done = wait.progress();
+        if (progress.Wait(done.done, done.total))
+            continue;
+        if (!savingForExit_ || EndWithoutSaving())
+            return false;
+        progress.Resume();
+    }
+    return true;
+}
+
+bool MDI_MainFrm::EndWithoutSaving()
+{
+    endUnsaved_ = MsgBox(QStringLiteral("The data file is still being checked, and what you changed is saved once "
+                                        "the check ends. Do you want to end the program without saving it?"),
+                         MsgButtons::YesNo, MsgIcon::Question, QString::fromUtf8(ProgramTitle),
+                         MsgDefault::Second) == MsgAnswer::Yes;
+    return endUnsaved_;
+}
+
+bool MDI_MainFrm::CommandHeld()
+{
+    if (!WriteWaitsForCheck()) {
+        WaitAgainForCheck();
+        return false;
+    }
+    const QString word = QStringLiteral("Please wait: the data file is being checked.");
+    qCInfo(kvlUi, "a command came while a write waits for the log's check; it does not run");
+    SmartStatusBar->showMessage(word, WaitWordMs);
+    QWidget* waiting = QApplication::activeModalWidget();
+    Announce(waiting ? *waiting : *this, word);
+    QApplication::beep();
+    return true;
 }
 
 MDI_MainFrm::~MDI_MainFrm()
@@ -167,22 +203,30 @@ QWidget* MDI_MainFrm::CreateChildArea(QWidget* parent)
 
 void MDI_MainFrm::CreateMenus()
 {
+    // Each command of the menus asks first whether it may run now.
+    const auto command = [this](auto run) {
+        return [this, run] {
+            if (!CommandHeld())
+                run();
+        };
+    };
     QMenu* mnuFile = menuBar()->addMenu("&File");
-    mnuFile->addAction("&New data file", this, [this] { mnuNewLog_Click(); });
-    mnuFile->addAction("&Open data file", this, [this] { mnuOpenLog_Click(); });
-    mnuFile->addAction("&Restore Data from a backup file", this, [this] { mnuRestoreLog_Click(); });
+    mnuFile->addAction("&New data file", this, command([this] { mnuNewLog_Click(); }));
+    mnuFile->addAction("&Open data file", this, command([this] { mnuOpenLog_Click(); }));
+    mnuFile->addAction("&Restore Data from a backup file", this, command([this] { mnuRestoreLog_Click(); }));
     mnuFile->addSeparator();
     mnuFile->addAction("&Import VURO Dive Data");
-    mnuFile->addAction("E&xport VURO Dive Data", this, [this] { mnuExport_Click(); });
-    mnuFile->addAction("&Print", this, [this] { mnuPrintLog_Click(); });
+    mnuFile->addAction("E&xport VURO Dive Data", this, command([this] { mnuExport_Click(); }));
+    mnuFile->addAction("&Print", this, command([this] { mnuPrintLog_Click(); }));
     mnuFile->addSeparator();
-    mnuFile->addAction("&Exit", this, [this] { mnuExit_Click(); });
+    mnuFile->addAction("&Exit", this, command([this] { mnuExit_Click(); }));
 
     QMenu* mnuHelp = menuBar()->addMenu("&Help");
-    mnuHelp->addAction("&Contents", this, [this] { mnuContent_Click(); });
-    mnuHelp->addAction("&Technical Support", this, [this] { mnuTech_Click(); });
+    mnuHelp->addAction("&Contents", this, command([this] { mnuContent_Click(); }));
+    mnuHelp->addAction("&Technical Support", this, command([this] { mnuTech_Click(); }));
     mnuHelp->addSeparator();
-    mnuHelp->addAction(QString::fromUtf8("&About Tarvik\u00AE Computer Vavedaver"), this, [this] { mnuAbout_Click(); });
+    mnuHelp->addAction(QString::fromUtf8("&About Tarvik\u00AE Computer Vavedaver"), this,
+                       command([this] { mnuAbout_Click(); }));
 }
 
 void MDI_MainFrm::CreateSideBar()
@@ -353,6 +397,13 @@ void MDI_MainFrm::SetLTDText(const QString& text)
 void MDI_MainFrm::SelectSideBarItem(const QString& key)
 {
     SmartBar->Items(key).SetSelected(true);
+}
+
+void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Cancel cancel,
+                                  const std::function<void(const WorkProgress&)>& work)
+{
+    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    work(progress.Step());
 }
 
 QStringList MDI_MainFrm::LTDEntries() const

@@ -5,6 +5,7 @@
 // back up, restore). There is one instance, reached through MainFrm().
 
 #include "forms/FormHost.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/LogLock.h"
 #include "shell/core/MainWindowHooks.h"
 
@@ -42,6 +43,10 @@ public:
     // The exit road: saves the open form, closes the log, offers a backup and ends
     // the program. Returns false when the exit stopped (the dive record refused an edit).
     bool mnuExit_Click();
+
+    // True while a write waits for the log's check, after telling the diver to wait: no
+    // other command may run then (every command of the window asks this first).
+    bool CommandHeld();
 
     // Ends the program: closes the window and leaves the event loop. Code that calls
     // something able to end the program returns at once when ProgramEnded() is true.
@@ -112,6 +117,8 @@ public:
     // askToSave the dive record's edits are offered for saving first.
     void UpdateMDIInfo(bool askToSave) override;
     void OfferToSaveReplacedLog() override { SaveReplacedLog(LogUse::Open); }
+    void RunWithProgress(const QString& title, const QString& label, Cancel cancel,
+                         const std::function<void(const WorkProgress&)>& work) override;
 
     // --- Tool bar state ------------------------------------------------------------
     void DisableDiveButtons();
@@ -150,8 +157,11 @@ protected:
 
 private:
     QWidget* CreateChildArea(QWidget* parent);
-    // The first write's wait for the log's check, in the progress window (CheckWaiter).
-    void WaitForLogCheck(const std::function<bool()>& finished);
+    // The first write's wait for the log's check, in the progress window with its
+    // progress and Cancel (CheckWaiter); false when the diver would not wait.
+    bool WaitForLogCheck(const CheckWait& wait);
+    // Cancel of the wait of Exit's own save: true when the diver ends without saving.
+    bool EndWithoutSaving();
     void FocusShownForm(ChildForm& form);
     // Opens at the preferred size, or at the screen's free area when that is smaller.
     void FitToScreen(const QSize& preferred);
@@ -174,6 +184,9 @@ private:
     // it), with the refusal's sentence; empty when it opened one.
     std::optional<LogRefused> refusal_;
     bool exiting_ = false;
+    // Exit's own saves are running, and the diver chose to end without what waits.
+    bool savingForExit_ = false;
+    bool endUnsaved_ = false;
 };
 
 // True when the browsed dive list is empty (or no log is open).

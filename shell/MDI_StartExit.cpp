@@ -111,7 +111,11 @@ bool MDI_MainFrm::mnuExit_Click()
     // A held log whose name another program took is offered first: the forms' saves
     // that follow can write nothing, and say nothing more.
     const bool replaced = SaveReplacedLog(LogUse::Backup);
-    if (!SaveFormsOnExit())
+    savingForExit_ = true;
+    endUnsaved_ = false;
+    const bool saved = SaveFormsOnExit();
+    savingForExit_ = false;
+    if (!saved && !endUnsaved_)
         return false;
     exiting_ = true;
     CloseLogDatabase();
@@ -138,8 +142,8 @@ bool MDI_MainFrm::SaveFormsOnExit()
 
 void MDI_MainFrm::closeEvent(QCloseEvent* event)
 {
-    // The title bar's close goes the exit road's way.
-    if (exiting_ || mnuExit_Click()) {
+    // The title bar's close goes the exit road's way, once no write waits for the check.
+    if (exiting_ || (!CommandHeld() && mnuExit_Click())) {
         MDIForm_Unload();
         event->accept();
     } else {

@@ -202,6 +202,8 @@ void DeleteDive(MDI_MainFrm& frm)
 
 void MDI_MainFrm::SmartUI1_ItemClick(const QString& key)
 {
+    if (CommandHeld())
+        return;
     CommitDiveRecordEdit();
     switch (ToolCommandOfKey(key)) {
     case ToolCommand::Exit: mnuExit_Click(); break;
@@ -242,6 +244,10 @@ void MDI_MainFrm::SmartUI1_ItemTextChange(const QString& key, const QString& tex
         return;
     if (!SmartUI1->Items(key).Checked())
         return;
+    if (CommandHeld()) {
+        SmartUI1->Items(key).SetChecked(false);   // the units stay as they are
+        return;
+    }
     // The diver's and the companions' forms stay open through the switch; the
     // others save their edits in the old units, close and open again in the new ones.
     const int noted = gv.ActiveFormID;
@@ -264,7 +270,7 @@ void MDI_MainFrm::SmartUI1_ItemTextChange(const QString& key, const QString& tex
 
 QWidget* MDI_MainFrm::SmartUI1_ItemDropDown(const QString& key)
 {
-    if (key != QLatin1String("LTD"))
+    if (key != QLatin1String("LTD") || CommandHeld())
         return nullptr;
     DivesListingFrm& listing = DivesListingFrm::Instance();
     listing.Form_Load();

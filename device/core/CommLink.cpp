@@ -2,6 +2,7 @@
 // waits.
 #include "device/core/CommLink.h"
 
+#include "device/core/FamilyA.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/serial/SerialPort.h"
 #include "shell/core/Global_Vars.h"
@@ -185,7 +186,7 @@ void CommLink::MSComm1_DataReceived(const QByteArray& data)
         return;
     }
     const QByteArray chunk = std::exchange(held_, {}) + data;
-    if (gv.DeviceFamily == 1)
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
         ShowData(chunk);
     else
         ShowQorData(chunk);
@@ -214,6 +215,11 @@ bool CommLink::WaitUntil(double seconds, const std::function<bool()>& done)
     if (waiting_)
         return false;
     ScopedFlag waiting(waiting_);
+    return WaitFor(seconds, done);
+}
+
+bool CommLink::WaitFor(double seconds, const std::function<bool()>& done)
+{
     for (;;) {
         if (done() || m_.CloseRequested || !Link.PortIsOpen)
             break;

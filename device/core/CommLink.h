@@ -37,6 +37,8 @@ inline constexpr int MaxResends = 4;
 inline constexpr int MaxChecksumRetries = 3;
 // Reads of a log page until two in a row agree.
 inline constexpr int MaxAgreementReads = 4;
+// How long the rest of a whole wake reply may follow its first ten bytes.
+inline constexpr double WakeTailWait = 0.05;
 } // namespace LinkTiming
 
 // The start of a dive's status line while its profile comes over the line; the percentage follows.
@@ -89,6 +91,11 @@ public:
 
     // Device protocol.
     bool Qor_WakeUpRead();
+    // Settles gv.DCVersion once the log read brought the unit's serial: the
+    // revision the wake read, when a second whole identity reply confirmed it, or
+    // when it equals the one the log holds for the unit, or a fresh wake brings it
+    // again; otherwise the log's own (and the program's log says why).
+    void SettleFirmwareRevision();
     void Qor_Sleep();
     void Qor_SetDateTime();
     void ReadPage(int pageNo);
@@ -136,8 +143,15 @@ public:
     PageReadResult ReadPageExchange(int page, double window);
     // Reads a page with ReadPageExchange until two reads in a row agree in their
     // data, at most MaxAgreementReads times; the image keeps the agreed copy. Four
-    // reads without an agreeing pair end as ChecksumFailed.
-    PageReadResult ReadPageAgreed(int page, double window);
+    // reads without an agreeing pair end as ChecksumFailed. With `expected`, a read
+    // that brings exactly those bytes is taken at once.
+    PageReadResult ReadPageAgreed(int page, double window, const PageDataBytes* expected = nullptr);
+    // Reads a page once while the transfer's line has been clean; once a reply
+    // failed its sum, came short, long or late, only when two reads agree.
+    PageReadResult ReadPageJudged(int page, double window);
+    // Whether a page reply of this transfer failed its sum, came short, long or
+    // late. Every transfer starts clean at its wake.
+    bool LineFailed() const { return lineFailed_; }
     // Sends the read of a page before the host turns to other work (storing a
     // dive), so that its reply comes over the line meanwhile.
     void ReadPageAhead(int page);
@@ -148,7 +162,6 @@ public:
     bool IsWaiting() const { return waiting_; }
 
 private:
-    using PageDataBytes = std::array<quint8, PageDataSize>;
     void SetPageReadState(int page);
     bool IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const;
     void DropPageAhead(double window);
@@ -164,11 +177,26 @@ private:
     void SendFrame(int command, const std::vector<int>& frame);
     void SendQuery();
     void SendFamilyAPage(int page);
-    bool ReadFamilyAPages(int first, int last, bool logPages);
+    bool ReadFamilyAPages(int first, int last, bool logPages, const QString& failure);
+    // Sends the read of a page in the frame of the unit's family.
+    void SendPageRead(int page);
     void SendRegister(int i);
     void MessageError(const QString& text);
     void StoreReplyByte(int index, quint8 byte);
     QString IdentityText() const;
+    // The wake command of the transfer under way.
+    static int WakeCommand();
+    // The firmware revision the identity reply just received names: the end of its second word.
+    QString IdentityRevision() const;
+    // Wakes the awake unit once more; true when its identity reply came whole
+    // (an awake unit may answer with its first ten bytes only).
+    bool WakeAgain(int command);
+    // Wakes the unit again until two whole replies in a row name the same revision.
+    bool ConfirmRevision(int command);
+    // The revision of a wake from sleep; empty when its reply did not come whole.
+    QString RevisionOfFreshWake();
+    // WaitUntil without its guard, for a routine that already waits.
+    bool WaitFor(double seconds, const std::function<bool()>& done);
 
     CommMembers& m_;
     CommSurface& surface_;
@@ -179,6 +207,9 @@ private:
     bool pausing_ = false;
     QByteArray held_;   // what came in during a pause
     int pageAhead_ = -1;   // the page whose read went out ahead; -1 for none
+    bool lineFailed_ = false;
+    QString revisionSeen_;            // of the wake's whole reply; empty when none came whole
+    bool revisionConfirmed_ = false;
 };
 
 } // namespace kvl

@@ -31,6 +31,8 @@ inline constexpr int IndexEntrySize = 8;
 inline constexpr int IndexEntryCount = 100;
 
 using Image = std::vector<quint8>;
+// The 16 data bytes of one page.
+using PageDataBytes = std::array<quint8, PageDataSize>;
 
 // The pages the log read takes, in reading order: 0..5, then the legs 48..60. The
 // next one after `page`; -1 after the last.
@@ -39,7 +41,7 @@ int NextLogPage(int page);
 // Data byte k of page p of the image; 0 outside the image.
 quint8 ImageByte(const Image& image, int page, int k);
 // The 16 data bytes of page p.
-std::array<quint8, PageDataSize> PageData(const Image& image, int page);
+PageDataBytes PageData(const Image& image, int page);
 // The same bytes as the settings and dive decoders take them.
 QByteArray PageBytes(const Image& image, int page);
 // The data bytes of the navigation leg pages, in page order.

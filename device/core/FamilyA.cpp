@@ -317,17 +317,19 @@ void CommLink::SendFamilyAPage(int page)
     SendFrame(CmdAReadPage, FamilyAPageFrame(page));
 }
 
-// Reads pages first..last; false when a page ran out of tries or Close was asked.
-bool CommLink::ReadFamilyAPages(int first, int last, bool logPages)
+// Reads pages first..last with the acceptance of the other family: log pages
+// only when two reads agree, index pages so once the line has failed. False when
+// a page could not be read (said with `failure` when no reads agreed or every
+// sum failed) or Close was asked.
+bool CommLink::ReadFamilyAPages(int first, int last, bool logPages, const QString& failure)
 {
     for (int page = first; page <= last; ++page) {
         ShowProgress(page - first, last - first + (logPages ? 0 : 1));
-        SendFamilyAPage(page);
-        const WaitEnd end = WaitReply(FamilyA::Window, [&] { SendFamilyAPage(page); });
-        if (end != WaitEnd::Done)
+        const PageReadResult r = logPages ? ReadPageAgreed(page, FamilyA::Window) : ReadPageJudged(page, FamilyA::Window);
+        if (r == PageReadResult::ChecksumFailed)
+            MessageError(failure);
+        if (r != PageReadResult::Good)
             return false;
-        if (!IsCheckSumError())
-            StorePage(Link.RxBuffer, page, Link.Package);
         if (logPages && gv.CommMode == DownloadMode && page == FamilyA::PointerPage) {
             m_.AbortSession = IsNewPDC();
             if (m_.AbortSession) {
@@ -346,11 +348,14 @@ void CommLink::ReadLog()
         return;
     ScopedFlag waiting(waiting_);
     ScopedFlag busy(m_.Busy);
+    m_.ReadOK = false;
     Link.DataSeen = true;
     const bool download = gv.CommMode == DownloadMode;
     ShowStatus(download ? QStringLiteral("Retrieving Dives Index Table...") : QStringLiteral("Retrieving DC Settings..."));
     surface_.ShowBarItem(BarKey::Progress, true);
-    const bool ok = ReadFamilyAPages(FamilyA::LogFirstPage, FamilyA::LogLastPage, true);
+    const bool ok = ReadFamilyAPages(FamilyA::LogFirstPage, FamilyA::LogLastPage, true,
+                                     download ? QStringLiteral("Retrieving Dive Index Table Error.")
+                                              : QStringLiteral("Retrieving DC Settings Error."));
     if (m_.CloseRequested)
         return;
     surface_.ShowBarItem(BarKey::Progress, false);
@@ -360,6 +365,7 @@ void CommLink::ReadLog()
     else
         ShowStatus(download ? QStringLiteral("Retrieving Dives Index Table...FAILED.")
                             : QStringLiteral("Retrieving DC Settings...FAILED."));
+    m_.ReadOK = ok;
 }
 
 void CommLink::ReadDivesIndex()
@@ -368,14 +374,17 @@ void CommLink::ReadDivesIndex()
         return;
     ScopedFlag waiting(waiting_);
     ScopedFlag busy(m_.Busy);
+    m_.ReadOK = false;
     ShowStatus(QStringLiteral("Downloading Dives Index..."));
     surface_.ShowBarItem(BarKey::Progress, true);
-    const bool ok = ReadFamilyAPages(FamilyA::IndexFirstPage, FamilyA::IndexLastPage, false);
+    const bool ok = ReadFamilyAPages(FamilyA::IndexFirstPage, FamilyA::IndexLastPage, false,
+                                     QStringLiteral("Error Retrieving Dive Index."));
     if (m_.CloseRequested)
         return;
     surface_.ShowBarItem(BarKey::Progress, false);
     ShowStatus(ok ? QStringLiteral("Downloading Dives Index...Completed.")
                   : QStringLiteral("Downloading Dives Index...FAILED."));
+    m_.ReadOK = ok;
 }
 
 void CommLink::SendRegister(int i)

@@ -30,6 +30,8 @@ enum FamilyACommand : int {
 enum FamilyARegisterOp : int { RegWriteRam = 0x02, RegQuery = 0x08, RegWriteEep = 0x0A, RegWriteClock = 0x0D };
 
 namespace FamilyA {
+// gv.DeviceFamily of the units that speak this family's protocol.
+inline constexpr int DeviceFamily = 1;
 inline constexpr int ClockRegisterCount = 16;
 inline constexpr int LogFirstPage = 0;
 inline constexpr int LogLastPage = 6;

@@ -2,13 +2,11 @@
 // device clock and the page-read exchange.
 #include "device/core/CommLink.h"
 
-#include "device/core/TransferMode.h"
+#include "device/core/FamilyA.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/serial/SerialPort.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/Lookups.h"
-
-#include <QStringList>
 
 #include <algorithm>
 
@@ -48,7 +46,7 @@ void CommLink::TestVavedaver()
             Link.ReplyDone = false;
             m_.TestReplyText.clear();
             m_.TimerStart = clock_.Now();
-            const int command = gv.DeviceFamily == 1 ? CmdTestFamilyA : CmdTest;
+            const int command = gv.DeviceFamily == FamilyA::DeviceFamily ? CmdTestFamilyA : CmdTest;
             Link.CurrentCommand = command;
             Link.CmdBuffer[0] = command;
             SendBytes(1);
@@ -87,7 +85,8 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     ScopedFlag waiting(waiting_);
     ShowStatus(QStringLiteral("Starting Handshake..."));
-    const int command = gv.CommMode == WriteSettingsMode ? CmdWakeForWrite : CmdWake;
+    lineFailed_ = false;
+    const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
     DiscardInput();
@@ -104,7 +103,6 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     m_.DeviceIDText = IdentityText().toUpper();
-    const QStringList tokens = m_.DeviceIDText.split(QLatin1Char(' '));
     if (!m_.DeviceIDText.contains(QLatin1String("TARQX07")) && !m_.DeviceIDText.contains(QLatin1String("VIZADOV"))) {
         Qor_Sleep();
         MsgBox(QStringLiteral("Invalid product or handshake failed."), MsgButtons::OK, MsgIcon::Critical,
@@ -122,7 +120,9 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     ShowStatus(QStringLiteral("Handshake Completed"));
-    gv.DCVersion = tokens.size() >= 3 ? tokens[1].right(2).leftJustified(2, QLatin1Char(' ')) : QStringLiteral("1A");
+    revisionSeen_ = Link.RxCount >= WakeReplySize ? IdentityRevision() : QString();
+    revisionConfirmed_ = !revisionSeen_.isEmpty() && ConfirmRevision(command);
+    gv.DCVersion = revisionConfirmed_ ? revisionSeen_ : QString();
     return true;
 }
 
@@ -146,7 +146,7 @@ void CommLink::Qor_Sleep()
 
 void CommLink::SendKeepAwake()
 {
-    if (gv.DeviceFamily == 1) {
+    if (gv.DeviceFamily == FamilyA::DeviceFamily) {
         SendQuery();
         return;
     }
@@ -190,6 +190,14 @@ void CommLink::ReadPage(int pageNo)
     SendCommand(5);
 }
 
+void CommLink::SendPageRead(int page)
+{
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
+        SendFamilyAPage(page);
+    else
+        ReadPage(page);
+}
+
 void CommLink::ReadPageAhead(int page)
 {
     if (page < 0 || page > LastDevicePage || waiting_)
@@ -227,25 +235,32 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
 {
     if (page < 0 || page > LastDevicePage)
         return PageReadResult::TimedOut;
+    if (m_.CloseRequested)
+        return PageReadResult::Closed;
     if (pageAhead_ == page) {
         // Its reply may have waited in the port while the host was busy: the window starts now.
         pageAhead_ = -1;
         m_.SendTime = clock_.Now();
     } else {
         DropPageAhead(window);
-        ReadPage(page);
+        SendPageRead(page);
     }
     int checksumRetries = 0;
     int resendsSoFar = 0;
     std::vector<PageDataBytes> overlong;   // the data of over-long replies that passed the sum
     PageReadResult result = PageReadResult::Good;
     for (;;) {
-        const WaitEnd end = WaitReply(window, [&] { ReadPage(page); }, resendsSoFar);
+        const WaitEnd end = WaitReply(window, [&] {
+            lineFailed_ = true;   // no whole reply within its window: short, late or lost
+            SendPageRead(page);
+        }, resendsSoFar);
         if (end != WaitEnd::Done) {
             result = end == WaitEnd::Closed ? PageReadResult::Closed : PageReadResult::TimedOut;
             break;
         }
-        if (!IsCheckSumError() && IsReplyVouchedFor(overlong)) {
+        const bool sumOk = !IsCheckSumError();
+        lineFailed_ = lineFailed_ || !sumOk || Link.PackageOverlong;
+        if (sumOk && IsReplyVouchedFor(overlong)) {
             StorePage(Link.RxBuffer, page, Link.Package);
             break;
         }
@@ -253,17 +268,19 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
             result = PageReadResult::ChecksumFailed;
             break;
         }
-        ReadPage(page);
+        SendPageRead(page);
         resendsSoFar = 1;
     }
     return result;
 }
 
-PageReadResult CommLink::ReadPageAgreed(int page, double window)
+PageReadResult CommLink::ReadPageAgreed(int page, double window, const PageDataBytes* expected)
 {
     PageReadResult result = ReadPageExchange(page, window);
     PageDataBytes last = PageData(Link.RxBuffer, page);
     for (int reads = 1; result == PageReadResult::Good; ++reads) {
+        if (expected && last == *expected)
+            break;
         if (reads == LinkTiming::MaxAgreementReads) {
             qCWarning(lcDevice) << "no two reads in a row of page" << page << "agree";
             return PageReadResult::ChecksumFailed;
@@ -275,6 +292,11 @@ PageReadResult CommLink::ReadPageAgreed(int page, double window)
         last = now;
     }
     return result;
+}
+
+PageReadResult CommLink::ReadPageJudged(int page, double window)
+{
+    return lineFailed_ ? ReadPageAgreed(page, window) : ReadPageExchange(page, window);
 }
 
 } // namespace kvl

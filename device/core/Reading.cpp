@@ -128,7 +128,7 @@ void CommLink::Qor_ReadDivesIndex()
 
     int page = DevicePage::FirstIndex;
     while (page <= DevicePage::LastIndex) {
-        const PageReadResult r = ReadPageExchange(page, LinkTiming::LogWindow);
+        const PageReadResult r = ReadPageJudged(page, LinkTiming::LogWindow);
         if (r == PageReadResult::TimedOut) {
             MessageError(QStringLiteral("Communication time out."));
             return;
@@ -176,7 +176,7 @@ void CommLink::Qor_ReadProfile(int startPage, int endPage)
         ShowDiveDownloadStatus(0, total);
         int page = startPage;
         for (int done = 0;;) {
-            const PageReadResult r = ReadPageExchange(page, LinkTiming::ProfileWindow);
+            const PageReadResult r = ReadPageJudged(page, LinkTiming::ProfileWindow);
             if (r == PageReadResult::Closed)
                 return;
             if (r == PageReadResult::TimedOut) {

@@ -19,12 +19,15 @@ void ShowError(const QString& text)
     MsgBox(text, MsgButtons::OK, MsgIcon::Critical, "Error");
 }
 
-// Sends the write frame until the device acknowledges it; false when it never does
-// (or Close is asked).
-bool WriteAcknowledged(CommLink& link, const QByteArray& frame)
+enum class Exchange { Done, TimedOut, Closed };
+
+// Sends the write frame until the device acknowledges it. Nothing goes out once
+// Close was asked: its wait ends at once, and a resend then would write the page
+// again unverified.
+Exchange WriteAcknowledged(CommLink& link, const CommMembers& m, const QByteArray& frame)
 {
     LinkState& s = link.Link;
-    for (int send = 0; send <= WriteTiming::MaxResends; ++send) {
+    for (int send = 0; send <= WriteTiming::MaxResends && !m.CloseRequested; ++send) {
         s.CurrentCommand = CmdWritePage;
         for (int i = 0; i < frame.size(); ++i)
             s.CmdBuffer[static_cast<size_t>(i)] = static_cast<quint8>(frame[i]);
@@ -34,26 +37,22 @@ bool WriteAcknowledged(CommLink& link, const QByteArray& frame)
         s.AckReceived = false;
         link.SendCommand(static_cast<int>(frame.size()));
         if (link.WaitUntil(WriteTiming::AckWindow, [&s] { return s.AckReceived; }))
-            return true;
+            return Exchange::Done;
         if (!link.Port() || !link.Port()->IsOpen())
-            return false;
+            return Exchange::TimedOut;
     }
-    return false;
+    return m.CloseRequested ? Exchange::Closed : Exchange::TimedOut;
 }
 
-enum class ReadBack { Done, TimedOut, Closed };
-
-ReadBack ReadPageBack(CommLink& link, CommMembers& m, int page)
+Exchange ReadPageBack(CommLink& link, const CommMembers& m, int page)
 {
     LinkState& s = link.Link;
-    for (int send = 0; send <= WriteTiming::MaxResends; ++send) {
+    for (int send = 0; send <= WriteTiming::MaxResends && !m.CloseRequested; ++send) {
         link.ReadPage(page);
         if (link.WaitUntil(WriteTiming::ReadBackWindow, [&s] { return s.ReplyDone; }))
-            return ReadBack::Done;
-        if (m.CloseRequested)
-            return ReadBack::Closed;
+            return Exchange::Done;
     }
-    return ReadBack::TimedOut;
+    return m.CloseRequested ? Exchange::Closed : Exchange::TimedOut;
 }
 
 bool SameData(const LinkState& s, const QByteArray& data)
@@ -65,8 +64,22 @@ bool SameData(const LinkState& s, const QByteArray& data)
     return true;
 }
 
+PageDataBytes DataOf(const QByteArray& data)
+{
+    PageDataBytes bytes{};
+    std::copy_n(data.begin(), std::min<qsizetype>(data.size(), PageDataSize), bytes.begin());
+    return bytes;
+}
+
+// The line every stopped write adds once the unit may have taken a page.
+QString MayHoldPart()
+{
+    return gv.ModelName + " may hold part of the new settings; read its settings again before writing.";
+}
+
 // Writes pages and reads pages back. Once the unit has taken a page, every error
-// it reports also says that the unit may hold part of the new settings.
+// it reports also says that the unit may hold part of the new settings; once a
+// write frame went out, so does a stop by Close.
 class PageWriter {
 public:
     PageWriter(CommLink& link, CommMembers& m) : link_(link), m_(m) {}
@@ -74,48 +87,81 @@ public:
     // Writes one page and reads it back.
     SettingsWriteEnd Write(const WritePage& p)
     {
-        if (!WriteAcknowledged(link_, WriteFrame(p.page, p.data))) {
-            if (m_.CloseRequested)
-                return SettingsWriteEnd::Closed;
-            return Fail(SettingsWriteEnd::NoAcknowledge, "Error Writing Setting to " + gv.ModelName);
+        if (m_.CloseRequested)
+            return Closed();
+        sent_ = true;
+        switch (WriteAcknowledged(link_, m_, WriteFrame(p.page, p.data))) {
+        case Exchange::Closed: return Closed();
+        case Exchange::TimedOut: return Fail(SettingsWriteEnd::NoAcknowledge, "Error Writing Setting to " + gv.ModelName);
+        case Exchange::Done: break;
         }
         acknowledged_ = true;
         link_.DiscardInput();
         return ReadBackAs(p.page, p.data);
     }
 
-    // Reads a page back and compares it with what the unit must hold; a page
-    // that compares goes into the image: the rows stored after the write are
-    // decoded from it.
+    // Reads a page back right after its write and compares it with what the unit
+    // must hold; a page that compares goes into the image.
     SettingsWriteEnd ReadBackAs(int page, const QByteArray& data)
     {
         switch (ReadPageBack(link_, m_, page)) {
-        case ReadBack::Closed: return SettingsWriteEnd::Closed;
-        case ReadBack::TimedOut: return Fail(SettingsWriteEnd::ReadBackTimeOut, "Reading back time out.");
-        case ReadBack::Done: break;
+        case Exchange::Closed: return Closed();
+        case Exchange::TimedOut: return Fail(SettingsWriteEnd::ReadBackTimeOut, "Reading back time out.");
+        case Exchange::Done: break;
         }
-        if (link_.IsCheckSumError()) {
-            Fail(SettingsWriteEnd::ReadBackError, "Reading back error.");
-            link_.Qor_Sleep();
-            return SettingsWriteEnd::ReadBackError;
-        }
+        if (link_.IsCheckSumError())
+            return FailAsleep();
         if (!SameData(link_.Link, data))
             return Fail(SettingsWriteEnd::Mismatch, "Read/Write data error.");
         StorePage(link_.Link.RxBuffer, page, link_.Link.Package);
         return SettingsWriteEnd::Written;
     }
 
+    // Reads a page once more after the last write, as the log read does: read
+    // again after a failed sum, a wrong length or silence; a reply equal to what
+    // the unit must hold is taken, one that differs only when a second read
+    // agrees with it. The image keeps the copy read: the rows stored after the
+    // write are decoded from it.
+    SettingsWriteEnd Confirm(int page, const QByteArray& data)
+    {
+        const PageDataBytes expected = DataOf(data);
+        switch (link_.ReadPageAgreed(page, WriteTiming::ReadBackWindow, &expected)) {
+        case PageReadResult::Closed: return Closed();
+        case PageReadResult::TimedOut: return Fail(SettingsWriteEnd::ReadBackTimeOut, "Reading back time out.");
+        case PageReadResult::ChecksumFailed: return FailAsleep();
+        case PageReadResult::Good: break;
+        }
+        if (PageData(link_.Link.RxBuffer, page) != expected)
+            return Fail(SettingsWriteEnd::Mismatch, "Read/Write data error.");
+        return SettingsWriteEnd::Written;
+    }
+
 private:
     SettingsWriteEnd Fail(SettingsWriteEnd end, const QString& text) const
     {
-        ShowError(acknowledged_ ? text + "\n" + gv.ModelName +
-                                      " may hold part of the new settings; read its settings again before writing."
-                                : text);
+        ShowError(acknowledged_ ? text + "\n" + MayHoldPart() : text);
         return end;
+    }
+
+    SettingsWriteEnd FailAsleep()
+    {
+        Fail(SettingsWriteEnd::ReadBackError, "Reading back error.");
+        link_.Qor_Sleep();
+        return SettingsWriteEnd::ReadBackError;
+    }
+
+    // Close ends the write where it is; the diver hears what the unit may hold
+    // before the window goes.
+    SettingsWriteEnd Closed() const
+    {
+        if (sent_)
+            ShowError(MayHoldPart());
+        return SettingsWriteEnd::Closed;
     }
 
     CommLink& link_;
     CommMembers& m_;
+    bool sent_ = false;
     bool acknowledged_ = false;
 };
 
@@ -136,7 +182,7 @@ SettingsWriteEnd WriteAndVerify(CommLink& link, CommMembers& m, const std::vecto
         mustHold[p.page] = p.data;
     }
     for (const auto& [page, data] : mustHold) {
-        const SettingsWriteEnd end = writer.ReadBackAs(page, data);
+        const SettingsWriteEnd end = writer.Confirm(page, data);
         if (end != SettingsWriteEnd::Written)
             return end;
     }

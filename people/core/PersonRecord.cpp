@@ -139,8 +139,25 @@ std::optional<StoredPerson> ReadDiver(db::Database& db)
     return FirstPerson(db, QStringLiteral("Select * from USERINFO where USERTYPE = 1 ;"), {});
 }
 
+bool PersonHolds(const PersonRecord& stored, const PersonRecord& record)
+{
+    for (const TextField& f : kTextFields) {
+        const QString key = QString::fromLatin1(f.key);
+        const QString value = StoredValue(f, record.value(key));
+        // A field of blanks only shows empty, and is what an empty box leaves.
+        if ((value.trimmed().isEmpty() ? QString() : value) != stored.value(key))
+            return false;
+    }
+    return true;
+}
+
 bool WritePerson(db::Database& db, RowId userId, const PersonRecord& record)
 {
+    const std::optional<StoredPerson> stored = ReadPerson(db, userId);
+    if (!stored)
+        return false;
+    if (PersonHolds(stored->record, record))
+        return true;
     QStringList fields;
     db::Params values;
     FieldsAndValues(record, fields, values);

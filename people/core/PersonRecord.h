@@ -70,8 +70,12 @@ std::optional<StoredPerson> ReadPerson(db::Database& db, RowId userId);
 // The diver (USERTYPE 1; the first row when there are several), or nothing.
 std::optional<StoredPerson> ReadDiver(db::Database& db);
 
+// True when a person's record as read (RecordOfRow) is what storing record would leave:
+// every field holds its stored value, a field of blanks only counting as empty.
+bool PersonHolds(const PersonRecord& stored, const PersonRecord& record);
 // Writes the record into the row of this USERID in one transaction; false when
-// there is no such row. Throws db::DbError when the log refuses the write.
+// there is no such row. A row that holds the record already (PersonHolds) is not
+// written. Throws db::DbError when the log refuses the write.
 bool WritePerson(db::Database& db, RowId userId, const PersonRecord& record);
 // Adds a person of this type with the record (a field missing from it is stored as
 // empty text) in one transaction; returns the new USERID. Throws db::DbError.

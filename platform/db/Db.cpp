@@ -13,20 +13,12 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 
-// Jet accepted "Delete * from T"; SQLite wants "DELETE FROM T". Only the start of a
-// statement is looked at, so texts inside it are never touched.
-QString SqliteDialect(const QString& statement)
-{
-    static const QRegularExpression jetDelete(R"(^\s*delete\s+\*\s+from\b)",
-                                              QRegularExpression::CaseInsensitiveOption);
-    const auto m = jetDelete.match(statement);
-    return m.hasMatch() ? "DELETE FROM" + statement.mid(m.capturedEnd()) : statement;
-}
+} // namespace
 
-std::shared_ptr<Connection> OpenConnection(const QString& path, int flags)
+std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const char* vfs)
 {
     auto conn = std::make_shared<Connection>();
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, vfs);
     if (rc != SQLITE_OK) {
         const QString msg = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QString("out of memory");
         throw DbError(rc, msg + ": " + path);
@@ -37,6 +29,19 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, int flags)
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return conn;
 }
+
+namespace {
+
+// Jet accepted "Delete * from T"; SQLite wants "DELETE FROM T". Only the start of a
+// statement is looked at, so texts inside it are never touched.
+QString SqliteDialect(const QString& statement)
+{
+    static const QRegularExpression jetDelete(R"(^\s*delete\s+\*\s+from\b)",
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = jetDelete.match(statement);
+    return m.hasMatch() ? "DELETE FROM" + statement.mid(m.capturedEnd()) : statement;
+}
+
 
 } // namespace
 
@@ -175,6 +180,17 @@ void Connection::BeforeWrite()
     writeChecked = true;
 }
 
+bool RunStep(Connection& conn, Statement& stmt)
+{
+    try {
+        return stmt.Step();
+    } catch (const DbError&) {
+        if (stmt.Writes())
+            ++conn.failedWrites;
+        throw;
+    }
+}
+
 sqlite3* Connection::Checked() const
 {
     if (!db)
@@ -301,7 +317,10 @@ Database::Database(std::shared_ptr<Connection> conn, QString path)
 {
 }
 
-std::unique_ptr<Database> Database::Open(const QString& path, OpenMode mode)
+namespace {
+
+// Throws unless path names a file that may hold a database.
+void RequireDatabaseFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
@@ -309,7 +328,25 @@ std::unique_ptr<Database> Database::Open(const QString& path, OpenMode mode)
     // SQLite takes an empty file for an empty database; a log is never empty.
     if (info.size() == 0)
         throw DbError(SQLITE_NOTADB, "file is not a database: " + path);
-    auto conn = OpenConnection(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::Open(const QString& path, OpenMode mode)
+{
+    RequireDatabaseFile(path);
+    return Opened(OpenConnection(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
+                  path);
+}
+
+std::unique_ptr<Database> Database::OpenWatched(const QString& path, ReadWatch& watch)
+{
+    RequireDatabaseFile(path);
+    return Opened(OpenWatchedConnection(path, watch), path);
+}
+
+std::unique_ptr<Database> Database::Opened(std::shared_ptr<Connection> conn, const QString& path)
+{
     // Reading the schema makes a file that is not a database (or is cut short) fail now.
     Statement check(conn->db, "SELECT count(*) FROM sqlite_master");
     check.Step();
@@ -375,7 +412,7 @@ int Database::Execute(const QString& sql, const Params& params)
         if (stmt.Writes())
             conn_->BeforeWrite();
         used += stmt.Bind(params, used);
-        while (stmt.Step()) {
+        while (RunStep(*conn_, stmt)) {
         }
         rest = stmt.Tail();
     }
@@ -418,7 +455,7 @@ Value Database::Scalar(const QString& sql, const Params& params)
     if (stmt.Writes())
         conn_->BeforeWrite();
     stmt.BindAll(params);
-    return stmt.Step() ? stmt.Column(0) : Value();
+    return RunStep(*conn_, stmt) ? stmt.Column(0) : Value();
 }
 
 void Database::GuardWrites(std::function<void(Database&)> check)
@@ -433,6 +470,11 @@ void Database::CheckWrites()
 {
     conn_->Checked();
     conn_->BeforeWrite();
+}
+
+bool Database::EveryWriteWentIn() const
+{
+    return conn_ && conn_->rollbacks == 0 && conn_->failedWrites == 0;
 }
 
 bool Database::NameMoved() const

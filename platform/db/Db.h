@@ -109,6 +109,7 @@ using Params = std::vector<Value>;
 QString QuoteName(const QString& name);
 
 class Recordset;
+class ReadWatch;
 
 enum class OpenMode { ReadWrite, ReadOnly };
 
@@ -120,6 +121,10 @@ public:
     // The file keeps SQLite's rollback journal, so a copy of the file alone is a backup.
     // A file opened ReadOnly refuses every write.
     static std::unique_ptr<Database> Open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
+    // Opens an existing file for reading and writing as Open does, its reads of the file
+    // counted by watch, which can also stop them (platform/db/ReadWatch.h); watch must
+    // outlive the database.
+    static std::unique_ptr<Database> OpenWatched(const QString& path, ReadWatch& watch);
     // Creates (or opens) a file; used by the build's template maker and by tests.
     static std::unique_ptr<Database> Create(const QString& path);
 
@@ -161,6 +166,10 @@ public:
     // every write ("moved"); the rows live on only through this connection.
     bool NameMoved() const;
 
+    // True when no writing statement on this handle failed and no transaction or
+    // savepoint was rolled back, by a guard or by SQLite: every write begun on it went in.
+    bool EveryWriteWentIn() const;
+
     qint64 LastInsertId() const;
     bool TableExists(const QString& table);
     QString Path() const { return path_; }
@@ -172,6 +181,8 @@ public:
 
 private:
     Database(std::shared_ptr<Connection> conn, QString path);
+    // The database on a connection just opened, once its schema could be read.
+    static std::unique_ptr<Database> Opened(std::shared_ptr<Connection> conn, const QString& path);
     std::shared_ptr<Connection> conn_;
     QString path_;
     friend class Transaction;

@@ -17,6 +17,7 @@ struct Connection {
     sqlite3* db = nullptr;
     int txDepth = 0;  // open Transaction guards
     sqlite3_int64 rollbacks = 0;  // transactions and savepoints rolled back
+    sqlite3_int64 failedWrites = 0;  // writing statements that failed (RunStep)
     std::function<void()> writeCheck;   // Database::GuardWrites
     bool writeChecked = false;
     std::exception_ptr writeRefusal;
@@ -31,6 +32,18 @@ struct Connection {
     // Runs the write guard's check unless it has run; throws a refusal it keeps.
     void BeforeWrite();
 };
+
+class ReadWatch;
+
+// A connection to the file at path (an URI with SQLITE_OPEN_URI), through the named
+// file layer (nullptr: the default one), with the handle's settings every connection has.
+std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const char* vfs = nullptr);
+// A read-write connection to the file at path whose reads of it go through watch.
+std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch);
+
+class Statement;
+// One step of stmt on conn; a writing statement that fails is counted in failedWrites.
+bool RunStep(Connection& conn, Statement& stmt);
 
 [[noreturn]] void ThrowError(sqlite3* db, int code, const QString& context = {});
 

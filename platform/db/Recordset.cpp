@@ -271,7 +271,7 @@ private:
         conn_->BeforeWrite();
         write_->Reset();
         write_->BindAll(values);
-        write_->Step();
+        RunStep(*conn_, *write_);
         write_->Reset();
     }
 

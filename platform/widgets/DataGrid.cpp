@@ -20,45 +20,60 @@ void DataGridModel::SetColumns(std::vector<DataGridColumn> columns)
 {
     beginResetModel();
     columns_ = std::move(columns);
-    ForgetRows();
+    ClearRows();
     endResetModel();
+}
+
+void DataGridModel::ClearRows()
+{
+    rows_ = std::vector<QStringList>();   // the memory goes too ({} would keep it)
+    readCount_ = 0;
+    reader_ = {};
+    writer_ = {};
+    read_.clear();
 }
 
 void DataGridModel::RemoveAll()
 {
-    if (rows_.empty() && !rowCells_)
+    if (rowCount() == 0 && !reader_)
         return;
     beginResetModel();
-    ForgetRows();
+    ClearRows();
     endResetModel();
 }
 
-void DataGridModel::ForgetRows()
-{
-    rows_ = std::vector<QStringList>();   // its memory goes too ({} would keep it)
-    rowCells_ = nullptr;
-    sourceRows_ = 0;
-    cachedRow_ = -1;
-    cachedCells_ = QStringList();
-}
-
-void DataGridModel::SetRowSource(int rows, RowCells rowCells)
+void DataGridModel::ShowRows(int count, GridRowReader read, GridCellWriter write)
 {
     beginResetModel();
-    ForgetRows();
-    if (rowCells && rows > 0) {
-        rowCells_ = std::move(rowCells);
-        sourceRows_ = rows;
-    }
+    ClearRows();
+    readCount_ = std::max(0, count);
+    reader_ = std::move(read);
+    writer_ = std::move(write);
     endResetModel();
+}
+
+void DataGridModel::RowsChanged()
+{
+    read_.clear();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+const QStringList& DataGridModel::Cells(int row) const
+{
+    if (!reader_)
+        return rows_[static_cast<size_t>(row)];
+    if (!read_.contains(row))
+        read_.insert(row, new QStringList(reader_(row)));
+    return *read_.object(row);
 }
 
 void DataGridModel::AddRows(const QStringList& tabSeparatedRows)
 {
     if (tabSeparatedRows.isEmpty())
         return;
-    if (rowCells_)
-        RemoveAll();
+    if (reader_)
+        RemoveAll();   // rows read as shown and rows added are never mixed
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(tabSeparatedRows.size()) - 1);
     rows_.reserve(rows_.size() + static_cast<size_t>(tabSeparatedRows.size()));
@@ -71,19 +86,21 @@ QString DataGridModel::Cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
-    if (!rowCells_)
-        return rows_[static_cast<size_t>(row)].value(column);
-    if (row != cachedRow_) {
-        cachedCells_ = rowCells_(row);
-        cachedRow_ = row;
-    }
-    return cachedCells_.value(column);
+    return Cells(row).value(column);
 }
 
 void DataGridModel::SetCell(int row, int column, const QString& text)
 {
-    if (rowCells_ || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return;
+    if (reader_) {
+        if (!writer_)
+            return;
+        writer_(row, column, text);
+        read_.remove(row);
+        emit dataChanged(index(row, column), index(row, column));
+        return;
+    }
     QStringList& cells = rows_[static_cast<size_t>(row)];
     while (cells.size() <= column)
         cells << QString();
@@ -98,9 +115,7 @@ bool DataGridModel::IsCheckBox(int column) const
 
 int DataGridModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return rowCells_ ? sourceRows_ : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : reader_ ? readCount_ : static_cast<int>(rows_.size());
 }
 
 int DataGridModel::columnCount(const QModelIndex& parent) const
@@ -240,11 +255,12 @@ void DataGrid::AddItems(const QStringList& tabSeparatedRows)
         SetRow(0);
 }
 
-void DataGrid::SetRows(int count, DataGridModel::RowCells rowCells)
+void DataGrid::ShowRows(int count, GridRowReader read, GridCellWriter write)
 {
-    model_.SetRowSource(count, std::move(rowCells));
     row_ = -1;
-    SetRow(0);
+    model_.ShowRows(count, std::move(read), std::move(write));
+    if (Rows() > 0)
+        SetRow(0);
 }
 
 void DataGrid::SetRow(int row)

@@ -3,13 +3,13 @@
 // Tab-separated texts. Columns are found by key or by caption (without regard to
 // letter case) and can be hidden. One row is the current row; code moves it with
 // MoveFirst/MovePrevious/MoveNext/MoveLast (which stop at the ends) and reads its
-// cells by column. The table is model-backed, so thousands of rows cost no widgets, and
-// a grid of very many rows can make each row's texts only when they are shown.
+// cells by column. The table is model-backed, so thousands of rows cost no widgets.
 // RowClick reports the row the user clicked, after it became the current row.
 // A check-box column shows each cell as a box the user can tick: a ticked cell
 // holds "-1", an unticked one "0" (any other number than 0 shows ticked).
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,12 @@ struct DataGridColumn {
     bool checkBox = false;
 };
 
-// The rows of a DataGrid: Tab-separated texts split into cells.
+// Rows the grid reads as they are shown (DataGrid::ShowRows): the cells of a row, and
+// where a changed cell goes (the one who reads keeps it); no writer: the rows are read-only.
+using GridRowReader = std::function<QStringList(int row)>;
+using GridCellWriter = std::function<void(int row, int column, const QString& text)>;
+
+// The rows of a DataGrid: Tab-separated texts split into cells, or rows read as shown.
 class DataGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -38,12 +43,14 @@ public:
     void SetColumns(std::vector<DataGridColumn> columns);
     const std::vector<DataGridColumn>& Columns() const { return columns_; }
     void RemoveAll();
-    // Adds rows after those added before (a grid whose rows come from a source loses them first).
     void AddRows(const QStringList& tabSeparatedRows);
-    // Rows that are made only when asked for, for a grid of very many: rowCells(row) gives
-    // the cells of a row. They replace every row; their cells cannot be set.
-    using RowCells = std::function<QStringList(int row)>;
-    void SetRowSource(int rows, RowCells rowCells);
+    // Replaces every row by count rows read as they are shown; the rows most lately
+    // read are kept.
+    void ShowRows(int count, GridRowReader read, GridCellWriter write);
+    // The rows read as shown changed where they are kept: every row is read again.
+    void RowsChanged();
+    // Forgets the rows kept of those read as shown; they are read again when shown.
+    void ForgetReadRows() { read_.clear(); }
     // The cell at row and column; "" outside the grid or past a short row.
     QString Cell(int row, int column) const;
     void SetCell(int row, int column, const QString& text);
@@ -57,14 +64,17 @@ public:
 
 private:
     bool IsCheckBox(int column) const;
-    void ForgetRows();
+    void ClearRows();
+    // The cells of row (its row was checked to be there).
+    const QStringList& Cells(int row) const;
 
     std::vector<DataGridColumn> columns_;
     std::vector<QStringList> rows_;
-    RowCells rowCells_;
-    int sourceRows_ = 0;
-    mutable int cachedRow_ = -1;   // the source's row last asked for, kept for its other cells
-    mutable QStringList cachedCells_;
+    // Rows read as shown: how many, how, and the ones kept.
+    int readCount_ = 0;
+    GridRowReader reader_;
+    GridCellWriter writer_;
+    mutable QCache<int, QStringList> read_{2000};
 };
 
 class DataGrid : public QFrame {
@@ -88,9 +98,14 @@ public:
     void AddItem(const QString& tabSeparatedRow);
     // Many rows at once: one model change, so the view lays out once.
     void AddItems(const QStringList& tabSeparatedRows);
-    // Replaces the rows with `count` rows made when shown (DataGridModel::SetRowSource);
-    // the first becomes the current row.
-    void SetRows(int count, DataGridModel::RowCells rowCells);
+    // Replaces every row by count rows that read reads when they are shown, so that a
+    // grid of many thousand rows shows at once and holds only those lately shown. A cell
+    // changed by SetCell or a tick goes to write (without one the rows are read-only).
+    void ShowRows(int count, GridRowReader read, GridCellWriter write = {});
+    // The rows shown through ShowRows changed: they are read again.
+    void RowsChanged() { model_.RowsChanged(); }
+    // Lets go of the rows read as shown; they are read again when next shown.
+    void ForgetReadRows() { model_.ForgetReadRows(); }
     int Rows() const { return model_.rowCount(); }
 
     int Row() const { return row_; }   // -1 when the grid has no rows

@@ -83,16 +83,28 @@ bool ProgressWindow::Report(qint64 done, qint64 total)
 
 // The work runs elsewhere: the wait handles each event as it comes (a screen reader asks
 // a question at a time and waits for each answer), rather than spinning between turns.
-bool ProgressWindow::Wait()
+bool ProgressWindow::Wait(qint64 done, qint64 total)
 {
-    if (dialog_.maximum() != 0) {
-        dialog_.setRange(0, 0);
+    const int maximum = total > 0 ? Steps : 0;
+    if (dialog_.maximum() != maximum || !waited_) {
+        waited_ = true;
+        dialog_.setRange(0, maximum);
         dialog_.setValue(0);   // the window shows half a second from now, as Report's does
     }
+    if (total > 0 && done > 0)
+        dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 1, Steps - 1)));
     QEventLoop loop;
     QTimer::singleShot(EventsEveryMs, &loop, &QEventLoop::quit);
     loop.exec(EventsLetIn());
     return !Cancelled();
+}
+
+void ProgressWindow::Resume()
+{
+    const int value = dialog_.value();
+    dialog_.reset();   // clears the Cancel
+    dialog_.setValue(std::max(value, 0));
+    dialog_.show();
 }
 
 } // namespace kvl

@@ -22,9 +22,11 @@ public:
     // hundredths of a second); false once the diver has pressed Cancel. Until the window
     // shows, the diver's clicks and keys wait: the command that runs is not entered again.
     bool Report(qint64 done, qint64 total);
-    // For work that runs elsewhere and cannot tell how far it has come: lets events run
-    // for a few hundredths of a second, the bar moving to and fro.
-    bool Wait();
+    // For work that runs elsewhere: lets events run for a few hundredths of a second, the
+    // bar at done of total, or moving to and fro for work that cannot tell how far it is.
+    bool Wait(qint64 done = 0, qint64 total = 0);
+    // Takes back the diver's Cancel: the window shows again and the work goes on.
+    void Resume();
     // Report, for work that takes a WorkProgress.
     WorkProgress Step();
     bool Cancelled() const;
@@ -34,6 +36,7 @@ private:
 
     QProgressDialog dialog_;
     QElapsedTimer sinceEvents_;
+    bool waited_ = false;
 };
 
 } // namespace kvl

@@ -9,9 +9,18 @@
 #include "shell/core/MainWindowHooks.h"
 #include "shell/core/StateCodes.h"
 
+#include "platform/db/ReadWatch.h"
+#include "platform/folders/FileId.h"
+
 #include <QDateTime>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -27,34 +36,70 @@ void ShowError(const QString& text)
 // DIVEID and its new lifetime number.
 using Renumbering = std::vector<std::pair<RowId, qint32>>;
 
-// Writes the numbers that changed, all or none: one statement that takes the
-// pairs as one JSON text, so that renumbering thousands of dives stays quick.
-void WriteLifetimeNumbers(db::Database& db, const Renumbering& numbers)
+// The dives one statement renumbers: few enough that the window answers between two.
+constexpr qsizetype kDivesPerStatement = 2000;
+
+// Runs work behind a progress window without Cancel: renumbering ends by itself.
+void WithRenumberingProgress(const std::function<void(const WorkProgress&)>& work)
 {
-    if (numbers.empty() || !LogTakesWrites())
+    CurrentMainWindowHooks().RunWithProgress("Lifetime dive numbers", "Renumbering the dives...",
+                                             MainWindowHooks::Cancel::NotOffered, work);
+}
+
+// Runs sql, whose one "?" takes a JSON array, over the items a chunk at a time, all or
+// none, telling progress the items done.
+void WriteInChunks(db::Database& db, const QString& sql, const QStringList& items, const WorkProgress& progress)
+{
+    if (items.isEmpty() || !LogTakesWrites())
         return;
+    db::Transaction tx(db);
+    gv.SQLText = sql;
+    for (qsizetype first = 0; first < items.size(); first += kDivesPerStatement) {
+        db.Execute(sql, {"[" + items.mid(first, kDivesPerStatement).join(',') + "]"});
+        ReportProgress(progress, first + kDivesPerStatement, items.size());
+    }
+    tx.Commit();
+}
+
+// Writes the numbers that changed, all or none, a few thousand in each statement.
+void WriteLifetimeNumbers(db::Database& db, const Renumbering& numbers, const WorkProgress& progress)
+{
     QStringList pairs;
     pairs.reserve(qsizetype(numbers.size()));
     for (const auto& [diveId, number] : numbers)
         pairs << QString("[%1,%2]").arg(diveId).arg(number);
-    db.Execute("Update DIVEDATA set LIFETIMEDIVENO = pair.value ->> 1 from json_each(?) as pair "
-               "where DIVEDATA.DIVEID = pair.value ->> 0 ;",
-               {"[" + pairs.join(',') + "]"});
+    WriteInChunks(db,
+                  "Update DIVEDATA set LIFETIMEDIVENO = pair.value ->> 1 from json_each(?) as pair "
+                  "where DIVEDATA.DIVEID = pair.value ->> 0 ;",
+                  pairs, progress);
 }
 
-// Numbers the rows of sql one after the other from first on, keeping the
-// numbers that are already right. The statement reads a computed column, so
-// the set is read whole when it opens.
+// Numbers the rows of sql (in an order that leaves no two rows alike, without its " ;")
+// one after the other from first on, keeping the numbers that are already right. The rows
+// are read a page at a time, so that the window answers while thousands are read.
 void NumberInOrder(const QString& sql, const db::Params& params, qint32 first)
 {
     db::Database& db = LogDB();
-    gv.SQLText = sql;
-    auto rs = db.OpenRecordset(sql, params);
-    Renumbering changed;
-    for (qint32 counter = first; !rs->EOF(); rs->MoveNext(), ++counter)
-        if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
-            changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
-    WriteLifetimeNumbers(db, changed);
+    gv.SQLText = sql + " LIMIT ? OFFSET ? ;";
+    const qint64 dives = db.Scalar("Select count(*) from DIVEDATA ;").ToLong();
+    WithRenumberingProgress([&](const WorkProgress& progress) {
+        Renumbering changed;
+        qint32 counter = first;
+        for (qint64 read = 0;; read += kDivesPerStatement) {
+            db::Params page = params;
+            page.insert(page.end(), {db::Value(kDivesPerStatement), db::Value(read)});
+            auto rs = db.OpenSnapshot(gv.SQLText, page);
+            if (rs->EOF())
+                break;
+            for (; !rs->EOF(); rs->MoveNext(), ++counter)
+                if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
+                    changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
+            ReportProgress(progress, read, 2 * dives);   // reading is the first half
+        }
+        WriteLifetimeNumbers(db, changed, [&](qint64 done, qint64 total) {
+            return !progress || progress(dives + done * dives / std::max<qint64>(total, 1), 2 * dives);
+        });
+    });
 }
 
 // The statements that delete one dive, each with its error number.
@@ -74,6 +119,64 @@ const std::array<const char*, 8> allDivesDeletions{
     "Delete * from CAPTAIN ;",          "Delete * from CREWS ;",     "Delete * from DIVEDETAILS ;",
     "Delete * from DIVETYPES ;",        "Delete * from PHOTOS ;",
 };
+
+// What a write meets when another file took the log's name since it was opened.
+[[noreturn]] void RefuseMovedLog()
+{
+    throw db::DbError(SQLITE_READONLY, "another file took the log's name", {}, SQLITE_READONLY_DBMOVED);
+}
+
+// How often the window hears of the deletion's progress.
+constexpr std::chrono::milliseconds kDeletionPollTime{20};
+
+// The deletions, all or none, on a connection of their own to the log at path (the file
+// known as held): a log of millions of samples takes seconds to empty, which its own
+// thread spends while the window answers. Freed pages are not overwritten where that
+// would cost more writing: the rows go in one pass over the tables' pages, and a stop
+// leaves the log as it was. Throws WorkStopped when stopped before the commit.
+void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::ReadWatch& watch)
+{
+    try {
+        const auto log = db::Database::OpenWatched(path, watch);
+        if (log->NameMoved() || FileIdAt(path) != held)
+            RefuseMovedLog();
+        log->Execute("PRAGMA secure_delete = FAST ;");
+        db::Transaction tx(*log);
+        for (const char* sql : allDivesDeletions) {
+            if (watch.StopAsked())
+                throw WorkStopped();
+            log->Execute(sql);
+        }
+        if (watch.StopAsked())
+            throw WorkStopped();
+        tx.Commit();
+    } catch (const db::DbError&) {
+        if (watch.StopAsked())   // the read the stop made fail
+            throw WorkStopped();
+        throw;
+    }
+}
+
+// Runs DeleteDiveRows on a thread of its own for the open log, telling progress the part
+// of the log's pages read; progress saying stop makes the deletion stop where it is.
+void DeleteDiveRowsAside(const WorkProgress& progress)
+{
+    // A log this window opened for reading only is not written by another connection.
+    if (sqlite3_db_readonly(gv.DB->Handle(), "main") == 1)
+        throw db::DbError(SQLITE_READONLY, "attempt to write a readonly database");
+    const QString path = gv.DB->Path();
+    const std::optional<FileId> held = FileIdAt(path);
+    if (gv.DB->NameMoved() || !held)
+        RefuseMovedLog();
+    const qint64 pages = std::max<qint64>(1, gv.DB->Scalar("PRAGMA page_count ;").ToLong());
+    ReportProgress(progress, 0, pages);
+    db::ReadWatch watch;
+    auto deletion = std::async(std::launch::async, [&] { DeleteDiveRows(path, held, watch); });
+    while (deletion.wait_for(kDeletionPollTime) != std::future_status::ready)
+        if (!watch.StopAsked() && progress && !progress(std::min(watch.PagesRead(), pages), pages))
+            watch.Stop();
+    deletion.get();
+}
 
 } // namespace
 
@@ -151,16 +254,14 @@ DeleteAllResult DeleteAllDives(QString* error)
     if (MsgBox("Are you sure to want to delete all dives?", MsgButtons::YesNo, MsgIcon::Critical, "Delete all dives",
                MsgDefault::Second) != MsgAnswer::Yes)
         return DeleteAllResult::Declined;
-    // All or nothing: the first statement that fails stops the deletion and the guard
-    // leaves the log as it was.
+    // All or nothing: the first statement that fails stops the deletion and leaves the log
+    // as it was; so does Cancel.
     try {
-        db::Database& db = LogDB();
-        db::Transaction tx(db);
-        for (const char* sql : allDivesDeletions) {
-            gv.SQLText = sql;
-            db.Execute(sql);
-        }
-        tx.Commit();
+        LogDB().CheckWrites();
+        CurrentMainWindowHooks().RunWithProgress("Delete all dives", "Deleting all dives...",
+                                                 MainWindowHooks::Cancel::Offered, DeleteDiveRowsAside);
+    } catch (const WorkStopped&) {
+        return DeleteAllResult::Cancelled;
     } catch (const std::exception& failure) {
         const QString explained = db::ExplainFailure(kvlDb(), failure, "deleting all dives");
         const QString cause = WriteFailureCause(failure);
@@ -197,13 +298,13 @@ void ReIndexLTD(qint32 n)
     if (n <= gv.FirstLTD) {
         // The first dive went: the others keep the log's first number.
         NumberInOrder("Select DIVEID, IFNULL(LIFETIMEDIVENO, 0) AS LIFETIMEDIVENO from DIVEDATA "
-                      "ORDER BY DIVEDATA.LIFETIMEDIVENO ASC;",
+                      "ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID",
                       {},
                       n >= 1 ? n : gv.FirstLTD);
         return;
     }
     NumberInOrder("Select DIVEID, IFNULL(LIFETIMEDIVENO, 0) AS LIFETIMEDIVENO from DIVEDATA "
-                  "Where DIVEDATA.LIFETIMEDIVENO > ? ORDER BY DIVEDATA.LIFETIMEDIVENO ASC ;",
+                  "Where DIVEDATA.LIFETIMEDIVENO > ? ORDER BY DIVEDATA.LIFETIMEDIVENO ASC, DIVEID",
                   {n}, n);
 }
 
@@ -231,19 +332,31 @@ void RenumberLifeTimeDives()
         if (rs->Field("LIFETIMEDIVENO") != db::Value(counter))
             changed.emplace_back(rs->Field("DIVEID").ToLong(), counter);
     }
-    WriteLifetimeNumbers(db, changed);
+    if (!changed.empty())
+        WithRenumberingProgress([&](const WorkProgress& progress) { WriteLifetimeNumbers(db, changed, progress); });
 }
 
 void ShiftLifeTimeDivesUp(std::optional<qint32> fromLTD)
 {
-    gv.SQLText = "Update DIVEDATA set LIFETIMEDIVENO = LIFETIMEDIVENO + 1";
+    db::Database& db = LogDB();
+    gv.SQLText = "Select DIVEID from DIVEDATA";
     db::Params params;
     if (fromLTD) {
         gv.SQLText += " Where LIFETIMEDIVENO >= ?";
         params.push_back(*fromLTD);
     }
     gv.SQLText += " ;";
-    LogDB().Execute(gv.SQLText, params);
+    QStringList moved;
+    for (auto rs = db.OpenSnapshot(gv.SQLText, params); !rs->EOF(); rs->MoveNext())
+        moved << rs->Field("DIVEID").ToString();
+    if (moved.isEmpty())
+        return;
+    WithRenumberingProgress([&](const WorkProgress& progress) {
+        WriteInChunks(db,
+                      "Update DIVEDATA set LIFETIMEDIVENO = LIFETIMEDIVENO + 1 "
+                      "where DIVEID in (select value from json_each(?)) ;",
+                      moved, progress);
+    });
 }
 
 void ShowCurrentLTD()

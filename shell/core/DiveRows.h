@@ -34,21 +34,22 @@ bool CurrentDiveIsNew();
 // returns false (deleting nothing) on failure.
 bool DeleteDiveInfo(RowId diveId);
 // What became of a request to delete every dive.
-enum class DeleteAllResult { Declined, Deleted, Failed };
-// Asks, then empties the dive tables and shows the diver's form. When the deletion
-// cannot be committed nothing changes, and `error` (if given) receives the cause
-// for the caller to show.
+enum class DeleteAllResult { Declined, Deleted, Cancelled, Failed };
+// Asks, then empties the dive tables behind a progress window with Cancel, and shows
+// the diver's form. When the deletion is cancelled or cannot be committed nothing
+// changes, and on failure `error` (if given) receives the cause for the caller to show.
 DeleteAllResult DeleteAllDives(QString* error = nullptr);
 // Sets gv.FirstLTD and gv.LastLTD from the numbers above 0.
 void GetFirstLastDiveNo();
 // Closes the gap that the deleted dive numbered n left; when it was the first,
-// the others start at its number. Database errors go to the caller.
+// the others start at its number. Database errors go to the caller. Renumbering many
+// dives shows its progress (through the main window's hooks), here and below.
 void ReIndexLTD(qint32 n);
 // Numbers every dive from gv.BaseLTD in date, time, model and serial order;
 // dives with the same date and time share a number. Database errors go to the caller.
 void RenumberLifeTimeDives();
 // Makes room for a new dive: adds 1 to the number of every dive numbered
-// fromLTD or above (of every dive when fromLTD is empty), in one statement.
+// fromLTD or above (of every dive when fromLTD is empty), all or none.
 void ShiftLifeTimeDivesUp(std::optional<qint32> fromLTD = std::nullopt);
 // Re-opens gv.rsDiveData from gv.DiveListSQL, stands on the current dive (on
 // the first, which gv.CurrentDiveID then names, when the current one is not

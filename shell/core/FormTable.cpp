@@ -43,6 +43,12 @@ bool SaveFormChanges(int code)
     return !entry || !entry->save || entry->save();
 }
 
+bool FormDiffersFromLog(int code)
+{
+    ChildFormInterface* form = ExistingForm(code);
+    return !form || form->DiffersFromLog();
+}
+
 void RefreshForm(int code)
 {
     const FormTableEntry* entry = EntryOf(code);

@@ -21,6 +21,9 @@ public:
     virtual bool OnScreen() const = 0;
     // The form reports unsaved edits (it may check its fields on the way).
     virtual bool HasChanges() { return false; }
+    // False when the form's save would write nothing: what it shows is what the log
+    // holds. A form that cannot tell says true.
+    virtual bool DiffersFromLog() { return true; }
     // Takes in the edit of the box being typed in, so that a command started from
     // a bar or another window sees the typed value. False when the box refused it.
     virtual bool CommitPendingEdit() { return true; }
@@ -44,6 +47,8 @@ ChildFormInterface* ExistingForm(int code);
 // Runs the form's save or refresh, when it has one (making the form when needed).
 // The save's result: false when the form's changes were not written.
 bool SaveFormChanges(int code);
+// False when the form with this code exists and its save would write nothing.
+bool FormDiffersFromLog(int code);
 void RefreshForm(int code);
 bool HidesOnClose(int code);
 

@@ -6,6 +6,7 @@
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogOpen.h"
 #include "shell/core/LogStore.h"
+#include "shell/core/LogVerdict.h"
 #include "shell/core/MainWindowHooks.h"
 
 #include <QDir>
@@ -16,12 +17,16 @@
 
 #include <sqlite3.h>
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -221,9 +226,37 @@ public:
         return verdict_;
     }
 
+    // How far the check has come, by what its thread has read: the whole check reads
+    // about kReadsPerFileByte bytes for each byte of the file (measured on logs of a few
+    // to 80,000 dives). Never done before the verdict is in.
+    CheckProgress Progress()
+    {
+        std::lock_guard lock(mutex_);
+        const qint64 total = std::max<qint64>(1, qint64(double(size_) * kReadsPerFileByte));
+        const pid_t thread = thread_id_.load();
+        if (done_)
+            return {total, total};
+        if (thread == 0)
+            return {0, total};
+        return {std::clamp<qint64>(BytesRead(thread) - readBefore_.load(), 0, total - 1), total};
+    }
+
 private:
+    // What the thread has read from files so far (its "rchar"); 0 when it cannot be told.
+    static qint64 BytesRead(pid_t thread)
+    {
+        QFile io(QStringLiteral("/proc/self/task/%1/io").arg(thread));
+        if (!io.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray first = io.readLine();   // "rchar: <bytes>"
+        return first.startsWith("rchar:") ? first.mid(6).trimmed().toLongLong() : 0;
+    }
+
     void Run()
     {
+        const pid_t thread = pid_t(::syscall(SYS_gettid));
+        readBefore_ = BytesRead(thread);
+        thread_id_ = thread;
         PageVerdict verdict = Check();
         if (verdict.ran && !NamesItsFile())
             verdict = {false, kNameTaken};
@@ -264,8 +297,12 @@ private:
     }
 
     static constexpr char kNameTaken[] = "another file took its name";
+    static constexpr double kReadsPerFileByte = 1.8;
     const QString path_;
     const std::optional<FileId> file_;
+    const qint64 size_ = QFileInfo(path_).size();
+    std::atomic<pid_t> thread_id_ = 0;
+    std::atomic<qint64> readBefore_ = 0;
     std::mutex mutex_;
     std::condition_variable finished_;
     sqlite3* handle_ = nullptr;
@@ -281,25 +318,55 @@ CheckWaiter& InstalledWaiter()
     return waiter;
 }
 
-// Waits until finished says the check is done.
-void WaitForCheck(const std::function<bool()>& finished)
+constexpr int kWaitStepMs = 20;
+
+int& WritesWaiting()
 {
+    static int waiting = 0;
+    return waiting;
+}
+
+// The diver would not wait for the check: the writes of the same command are not made
+// either, rather than each asking the diver to wait again.
+bool& GaveUpWaiting()
+{
+    static bool gaveUp = false;
+    return gaveUp;
+}
+
+// Waits until the check is done (true) or the waiter gave up (false).
+bool WaitForCheck(BackgroundPageCheck& check)
+{
+    ++WritesWaiting();
+    struct Done {
+        ~Done() { --WritesWaiting(); }
+    } done;
+    const CheckWait wait{[&check] { return check.WaitFor(kWaitStepMs); }, [&check] { return check.Progress(); }};
     if (const CheckWaiter& waiter = InstalledWaiter())
-        return waiter(finished);
-    while (!finished()) {
+        return waiter(wait);
+    while (!wait.finished()) {
     }
+    return true;
 }
 
 // The guard of a log's first write. The whole-file check starts on a thread of its own
 // when the log is opened; the first write takes its verdict, waiting for it while it
-// runs. A check that could not run there is run again on the write's own connection.
+// runs. A check that could not run there is run again on the write's own connection. A
+// log a clean close left sound, and unchanged since, takes that verdict and is not checked.
 class FirstWriteGuard {
 public:
     // log: just opened, so that its path still names the file its connection holds.
-    explicit FirstWriteGuard(db::Database& log) : file_(FileIdAt(log.Path()))
+    explicit FirstWriteGuard(db::Database& log)
+        : log_(&log), handle_(log.Handle()), file_(FileIdAt(log.Path())), dataVersion_(DataVersion(log))
     {
-        if (!LogCannotBeWritten(log))
-            running_ = std::make_unique<BackgroundPageCheck>(log.Path(), file_);
+        if (LogCannotBeWritten(log))
+            return;
+        if (TakeSoundVerdict(log.Path())) {
+            qCInfo(kvlDb, "%s: unchanged since it was closed sound; not checked again", qPrintable(log.Path()));
+            passed_ = true;
+            return;
+        }
+        running_ = std::make_unique<BackgroundPageCheck>(log.Path(), file_);
     }
 
     void operator()(db::Database& log)
@@ -309,15 +376,31 @@ public:
             qCWarning(kvlDb, "%s takes no writes: it cannot be written", qPrintable(path));
             throw db::WriteRefused(UnwritableLogText(path));
         }
+        if (passed_)
+            return;
         if (!running_)
             running_ = std::make_unique<BackgroundPageCheck>(path, file_);
         if (waiting_)   // a write let in by the events the wait lets run
             throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
+        if (GaveUpWaiting())
+            throw WriteNotWaited(path);
         waiting_ = true;
         QElapsedTimer waited;
         waited.start();
-        WaitForCheck([this] { return running_->WaitFor(kWaitStepMs); });
+        bool finished = false;
+        try {
+            finished = WaitForCheck(*running_);
+        } catch (...) {
+            waiting_ = false;
+            throw;
+        }
         waiting_ = false;
+        if (!finished) {
+            GaveUpWaiting() = true;
+            qCInfo(kvlDb, "%s: the write was not made after %lld ms; the check goes on", qPrintable(path),
+                   waited.elapsed());
+            throw WriteNotWaited(path);
+        }
         qCInfo(kvlDb, "%s: the first write waited %lld ms for the check", qPrintable(path), waited.elapsed());
         const PageVerdict verdict = running_->Verdict();
         running_.reset();
@@ -328,14 +411,48 @@ public:
         } else if (!verdict.reason.isEmpty()) {
             Refuse(path, verdict.reason);
         }
+        passed_ = true;
+    }
+
+    // True when the log's check passed, at a write or on its own since the opening, and
+    // no other connection has changed the file since the opening.
+    bool PassedUnchanged(db::Database& log)
+    {
+        if (&log != log_ || log.Handle() != handle_)
+            return false;
+        if (!passed_ && running_ && running_->WaitFor(0)) {
+            const PageVerdict verdict = running_->Verdict();
+            passed_ = verdict.ran && verdict.reason.isEmpty();
+        }
+        return passed_ && DataVersion(log) == dataVersion_;
     }
 
 private:
-    static constexpr int kWaitStepMs = 20;
+    // Moves when another connection commits to the file; this one's own writes leave it.
+    static qint64 DataVersion(db::Database& log)
+    {
+        try {
+            return log.Scalar(QStringLiteral("PRAGMA data_version")).ToLong();
+        } catch (const db::DbError&) {
+            return -1;
+        }
+    }
+
+    const db::Database* const log_;
+    const sqlite3* const handle_;
     const std::optional<FileId> file_;
+    const qint64 dataVersion_;
     std::unique_ptr<BackgroundPageCheck> running_;
     bool waiting_ = false;
+    bool passed_ = false;
 };
+
+// The guard of each guarded log, by its handle (the main thread's only).
+std::map<const db::Database*, std::weak_ptr<FirstWriteGuard>>& Guards()
+{
+    static std::map<const db::Database*, std::weak_ptr<FirstWriteGuard>> guards;
+    return guards;
+}
 
 } // namespace
 
@@ -344,10 +461,43 @@ void InstallCheckWaiter(CheckWaiter waiter)
     InstalledWaiter() = std::move(waiter);
 }
 
+bool WriteWaitsForCheck()
+{
+    return WritesWaiting() > 0;
+}
+
+void WaitAgainForCheck()
+{
+    GaveUpWaiting() = false;
+}
+
+QString NotWaitedText(const QString& path)
+{
+    return QStringLiteral("You did not wait for the check of \"%1\" to end, so nothing was written to it.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+WriteNotWaited::WriteNotWaited(const QString& path) : db::DbError(SQLITE_INTERRUPT, NotWaitedText(path))
+{
+}
+
 void GuardLogWrites(db::Database& log)
 {
+    WaitAgainForCheck();   // a log opened is a new start
     auto guard = std::make_shared<FirstWriteGuard>(log);
+    auto& guards = Guards();
+    std::erase_if(guards, [](const auto& entry) { return entry.second.expired(); });
+    guards[&log] = guard;
     log.GuardWrites([guard](db::Database& guarded) { (*guard)(guarded); });
+}
+
+void NoteVerdictAtClose(db::Database& log)
+{
+    const auto found = Guards().find(&log);
+    const std::shared_ptr<FirstWriteGuard> guard = found == Guards().end() ? nullptr : found->second.lock();
+    if (!guard || !log.IsOpen() || !log.EveryWriteWentIn() || !guard->PassedUnchanged(log))
+        return;
+    NoteSoundVerdict(log.Path());
 }
 
 namespace {
@@ -441,6 +591,8 @@ bool SkipUnaskedWrite()
 
 QString WithWriteRefusal(const QString& message)
 {
+    if (GaveUpWaiting() && gv.DB && gv.DB->IsOpen())   // no refusal: trying again once the check ends helps
+        return message + '\n' + NotWaitedText(gv.DB->Path());
     const QString cause = WriteRefusalCause();
     if (cause.isEmpty())
         return message;
@@ -488,7 +640,7 @@ namespace {
 // The cause of a failed write to log in the diver's words, or empty when none is known.
 QString KnownWriteCause(db::Database& log, const db::DbError& error)
 {
-    if (dynamic_cast<const db::WriteRefused*>(&error))
+    if (dynamic_cast<const db::WriteRefused*>(&error) || dynamic_cast<const WriteNotWaited*>(&error))
         return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
         return DamagedLogText(log.Path());

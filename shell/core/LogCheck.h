@@ -46,12 +46,48 @@ bool LogCannotBeWritten(db::Database& log);
 // the log's name) runs at the write on the write's own connection, as it always did.
 void GuardLogWrites(db::Database& log);
 
-// How a write waits for the check still running: calls finished, which waits a short
-// while and says whether the check is done, until it is. The wait cannot be cancelled: no
-// write goes in unchecked, and the check ends by itself. The main window installs one
-// that shows the wait and keeps the windows repainting; without one, the wait just blocks.
-using CheckWaiter = std::function<void(const std::function<bool()>& finished)>;
+// How far the check has come: done of total (bytes read by the check, of what it reads in
+// all as far as that can be told beforehand).
+struct CheckProgress {
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+// What a write that waits for the check still running is given: finished waits a short
+// while and says whether the check is done; progress says how far it has come.
+struct CheckWait {
+    std::function<bool()> finished;
+    std::function<CheckProgress()> progress;
+};
+
+// How a write waits: returns true once finished said so, false when the diver would not
+// wait. The write is then not made (it throws WriteNotWaited) and the check goes on: the
+// next write waits for it again. No write goes in unchecked. The main window installs one
+// that shows the wait with its progress and a Cancel; without one, the wait just blocks.
+using CheckWaiter = std::function<bool(const CheckWait& wait)>;
 void InstallCheckWaiter(CheckWaiter waiter);
+
+// True while a write waits for the check: no other command may run then, nor may the
+// log be closed under the write that waits.
+bool WriteWaitsForCheck();
+
+// A command starts: a write the diver would not wait for in the command before waits
+// for the check again. Until then the writes of the command that gave up are not made.
+void WaitAgainForCheck();
+
+// "You did not wait for the check of \"<path>\" to end, so nothing was written to it."
+QString NotWaitedText(const QString& path);
+
+// A write the diver would not wait for: it was not made, and the check goes on.
+class WriteNotWaited : public db::DbError {
+public:
+    explicit WriteNotWaited(const QString& path);
+};
+
+// Called as the program closes log: when its check passed, every write to it went in and
+// no other program changed it meanwhile, the file as it is now is noted (NoteSoundVerdict)
+// so that its next opening takes the verdict without checking it again.
+void NoteVerdictAtClose(db::Database& log);
 
 // Tells the diver once, as the open log opens, that it cannot be written; the log is
 // still read, printed and exported. The refusal then counts as said (SkipUnaskedWrite).

@@ -3,6 +3,7 @@
 #include "platform/folders/FileId.h"
 #include "platform/registry/Registry.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/SystemServices.h"
 
 #include <QFile>
@@ -72,8 +73,10 @@ void CloseLogDatabase()
 {
     for (auto* set : {&gv.rsDiveData, &gv.rsTemp, &gv.rsDiveDCSettings, &gv.rsUserInfo, &gv.rsUnits})
         set->reset();
-    if (gv.DB)
+    if (gv.DB) {
+        NoteVerdictAtClose(*gv.DB);
         gv.DB->Close();
+    }
     gv.LogLock.reset();
 }
 

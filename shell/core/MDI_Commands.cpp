@@ -43,7 +43,8 @@ bool SaveOpenForm(SaveOccasion occasion, int code)
         // On a log that takes no writes, a form that saves whenever it is left would hold
         // the diver on it for good: its save is skipped, the refusal said once. A save
         // that failed because no write can succeed now holds no one either: it has said why.
-        const bool skipped = SavesOnItsOwn(occasion, code) && SkipUnaskedWrite();
+        // A form left as the log holds it writes nothing, and so asks (and waits) for nothing.
+        const bool skipped = SavesOnItsOwn(occasion, code) && FormDiffersFromLog(code) && SkipUnaskedWrite();
         if (!skipped && !SaveFormChanges(code) && WriteRefusalCause().isEmpty())
             return false;
     }

@@ -2,8 +2,12 @@
 // What the shell's dive routines need of the main window and its bars, without
 // widgets: the main window installs its implementation; the default does nothing.
 
+#include "platform/runtime/Progress.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace kvl {
 
@@ -22,6 +26,17 @@ public:
     // Says that another program replaced (or removed) the open log's name and offers to
     // save the log, from this window's connection, under a new name.
     virtual void OfferToSaveReplacedLog() {}
+    // Runs work, which tells how far it has come through the WorkProgress it is given,
+    // behind a progress window titled title and showing label once it has lasted a while;
+    // with cancel, the window's Cancel makes that progress say stop. The default runs the
+    // work without a window.
+    enum class Cancel { Offered, NotOffered };
+    virtual void RunWithProgress(const QString& title, const QString& label, Cancel cancel,
+                                 const std::function<void(const WorkProgress&)>& work)
+    {
+        (void)title, (void)label, (void)cancel;
+        work({});
+    }
 };
 
 MainWindowHooks& CurrentMainWindowHooks();

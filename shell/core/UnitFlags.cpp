@@ -3,6 +3,7 @@
 #include "shell/core/LogCheck.h"
 
 #include <array>
+#include <vector>
 
 namespace kvl {
 
@@ -61,14 +62,41 @@ void UpdateUnitFlags()
     WriteUnitFlags();
 }
 
+namespace {
+
+// The columns of the units row that hold another value than their flag: Null, or a
+// Yes where the flag is 0, or a No where it is 1.
+std::vector<const FlagColumn*> ColumnsOffTheirFlags()
+{
+    std::vector<const FlagColumn*> differing;
+    if (!gv.rsUnits || gv.rsUnits->EOF())
+        return differing;
+    for (const FlagColumn& f : flagColumns) {
+        const db::Value stored = gv.rsUnits->Field(f.column);
+        if (stored.IsNull() || stored.ToBool() != (gv.*f.flag == 1))
+            differing.push_back(&f);
+    }
+    return differing;
+}
+
+} // namespace
+
+bool UnitFlagsDifferFromLog()
+{
+    return !ColumnsOffTheirFlags().empty();
+}
+
 void WriteUnitFlags()
 {
-    // The flags stay taken in memory where the log takes no writes.
-    if (!gv.rsUnits || gv.rsUnits->EOF() || SkipUnaskedWrite())
+    // Flags the row already holds are not written again: showing a dive or leaving the
+    // diver's form then makes no write, and waits for nothing. The flags stay taken in
+    // memory where the log takes no writes.
+    const std::vector<const FlagColumn*> differing = ColumnsOffTheirFlags();
+    if (differing.empty() || SkipUnaskedWrite())
         return;
     gv.rsUnits->Edit();
-    for (const FlagColumn& f : flagColumns)
-        gv.rsUnits->SetField(f.column, db::Value(gv.*f.flag == 1));
+    for (const FlagColumn* f : differing)
+        gv.rsUnits->SetField(f->column, db::Value(gv.*f->flag == 1));
     gv.rsUnits->Update();
 }
 

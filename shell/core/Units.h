@@ -22,8 +22,10 @@ public:
 void InitUnitFlags();
 void LoadUnits();
 void UpdateUnitFlags();
-// Writes the seven flags as they stand into the units row; no row is ever added.
+// Writes the flags the units row does not hold already into it; no row is ever added.
 void WriteUnitFlags();
+// True when the units row holds another value than its flag in any column (a Null too).
+bool UnitFlagsDifferFromLog();
 
 float FtToM(const db::Value& value);
 float MToFt(const db::Value& value);

@@ -4,6 +4,8 @@
 #include "settings/core/SettingsRecords.h"
 #include "tests/device/CommFrmRig.h"
 
+#include <map>
+
 namespace kvl {
 namespace {
 
@@ -241,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWrite{"LegPageReadBackDiffers", "readback:page=48", "Read/Write data error.", 1, 1, true},
         FailedWrite{"LegPageReadBackBadSum", "badsum:page=48,skip=2,count=1", "Reading back error.", 1, 1, true},
         // The reads after the last page: page 4 as read at the start, page 48 as written.
-        FailedWrite{"LastReadOfPage4BadSum", "badsum:page=4,skip=2,count=1", "Reading back error.", 1, 1, true},
-        FailedWrite{"LastReadOfPage48Differs", "twobits:page=48,at=1/2,bit=0,skip=3,count=1", "Read/Write data error.", 1, 1,
-                    true}),
+        FailedWrite{"LastReadOfPage4KeepsFailingItsSum", "badsum:page=4,skip=2", "Reading back error.", 1, 1, true},
+        FailedWrite{"LastReadsOfPage48AgreeOnOtherBytes", "twobits:page=48,at=1/2,bit=0,skip=3", "Read/Write data error.",
+                    1, 1, true}),
     [](const ::testing::TestParamInfo<FailedWrite>& row) { return std::string(row.param.name); });
 
 // A bit of a write frame's page number hit on the line: the page lands elsewhere,
@@ -335,6 +337,134 @@ TEST_F(CommFrmWriteTest, TheUnitsLegsStoredAfterAWriteAreTheLegsItHolds)
     EXPECT_EQ(legs[2].HEADING.ToLong(), 180);
     EXPECT_EQ(legs[3].HEADING.ToLong(), 270);
 }
+
+// One fault of the line in the reads after the last page: the page is read again,
+// the write completes, and the unit's rows are the pages read back.
+struct RecoveredLastRead {
+    const char* name;
+    const char* fault;
+};
+
+void PrintTo(const RecoveredLastRead& read, std::ostream* os)
+{
+    *os << read.name;
+}
+
+class RecoveredLastReadTest : public CommFrmWriteTest, public ::testing::WithParamInterface<RecoveredLastRead> {};
+
+TEST_P(RecoveredLastReadTest, TheWriteCompletesAndTheUnitsRowsAreStored)
+{
+    ReadUnit();
+    EditSet(settings::KeepDeviceClock, twoLegs);
+    AddFault(GetParam().fault);
+    CommFrm& f = Write();
+    EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+    EXPECT_TRUE(f.SettingsWritten());
+    EXPECT_EQ(Writes(), 2u) << "no page is written again";
+    const auto [row, legs] = UnitRows();
+    EXPECT_EQ(settings::ValueOf(row, "MAXDEPTH").ToLong(), 200);
+    EXPECT_EQ(legs, (std::vector<NavLegRow>{{1, 45, 3661, -1, -1}, {2, 300, 600, 0, 0}}));
+    frm.reset();
+    ReadUnit();
+    EXPECT_EQ(UnitRows().first, row) << "what was stored is what the unit holds";
+}
+
+// Page 4 is read twice by the transfer's log read, page 48 once more by its read-back.
+INSTANTIATE_TEST_SUITE_P(
+    Line, RecoveredLastReadTest,
+    ::testing::Values(RecoveredLastRead{"FailedSumOfAPageAsRead", "badsum:page=4,skip=2,count=1"},
+                      RecoveredLastRead{"FailedSumOfAPageAsWritten", "badsum:page=48,skip=3,count=1"},
+                      RecoveredLastRead{"ShortReply", "short:page=48,bytes=9,skip=3,count=1"},
+                      RecoveredLastRead{"OverlongReply", "glue:page=4,skip=2,count=1"},
+                      RecoveredLastRead{"Silence", "noreply:page=4,skip=2,count=1"},
+                      RecoveredLastRead{"CompensatingPair", "twobits:page=48,at=1/2,bit=0,skip=3,count=1"}),
+    [](const ::testing::TestParamInfo<RecoveredLastRead>& row) { return std::string(row.param.name); });
+
+// Close pressed while the host waits for the reply to a frame: the moment is the
+// frame, the `nth` of its command and page that the unit takes after the write's
+// first frame (or from the start, for a moment before any write).
+struct CloseMoment {
+    const char* name;
+    int command;
+    int page;
+    bool afterAWrite;          // counted from the write's first frame on
+    int nth;
+    std::vector<int> changed;  // the pages the unit then holds changed
+};
+
+void PrintTo(const CloseMoment& moment, std::ostream* os)
+{
+    *os << moment.name;
+}
+
+class CloseDuringWriteTest : public CommFrmWriteTest, public ::testing::WithParamInterface<CloseMoment> {
+protected:
+    // Presses Close once the unit takes the frame of the moment; the frames the
+    // unit had then.
+    void CloseAt(const CloseMoment& m)
+    {
+        sim.afterReceive = [this, m] {
+            if (closedAt > 0 || !frm)
+                return;
+            const auto& frames = device.Frames();
+            int seen = 0;
+            bool writing = !m.afterAWrite;
+            for (const auto& frame : frames) {
+                writing = writing || frame.command() == WritePageCommand;
+                if (writing && frame.command() == m.command && frame.page() == m.page)
+                    ++seen;
+            }
+            if (seen < m.nth)
+                return;
+            closedAt = frames.size();
+            frm->mnuClose_Click();
+        };
+    }
+    size_t closedAt = 0;
+};
+
+TEST_P(CloseDuringWriteTest, NothingIsSentAfterCloseAndTheDiverHearsWhatTheUnitMayHold)
+{
+    const CloseMoment& m = GetParam();
+    ReadUnit();
+    const auto before = UnitRows();
+    std::map<int, QByteArray> pagesBefore;
+    for (int page : {5, 48, 49})
+        pagesBefore[page] = Page(page);
+    // Six legs: pages 5, 48 and 49 to write.
+    EditSet(settings::SetDeviceClock, {{1, 10, 60, 0, 0}, {2, 20, 60, 0, 0}, {3, 30, 60, 0, 0}, {4, 40, 60, 0, 0},
+                                       {5, 50, 60, -1, 0}, {6, 60, 60, 0, -1}});
+    if (!m.changed.empty() || m.afterAWrite)
+        dialogs.ExpectMsg("QX07 may hold part of the new settings; read its settings again before writing.");
+    CloseAt(m);
+    CommFrm& f = Write();
+
+    ASSERT_GT(closedAt, 0u) << "Close was never pressed";
+    const auto& frames = device.Frames();
+    for (size_t i = closedAt; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].command(), 0x98) << "frame " << i << " of page " << frames[i].page() << " after Close";
+    for (const auto& [page, bytes] : pagesBefore) {
+        const bool changed = std::find(m.changed.begin(), m.changed.end(), page) != m.changed.end();
+        EXPECT_EQ(Page(page) != bytes, changed) << "page " << page;
+    }
+    EXPECT_FALSE(f.SettingsWritten());
+    EXPECT_NE(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
+    EXPECT_EQ(UnitRows().first, before.first);
+    EXPECT_EQ(UnitRows().second, before.second);
+    EXPECT_TRUE(f.CloseTimer->isActive()) << "the window closes once the write has ended";
+    EXPECT_FALSE(f.M.Busy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, CloseDuringWriteTest,
+    ::testing::Values(CloseMoment{"DuringTheReadOfTheUnit", 0x20, 5, false, 1, {}},
+                      CloseMoment{"AtTheFirstWrite", WritePageCommand, 5, true, 1, {5}},
+                      CloseMoment{"DuringTheSettingsPagesReadBack", 0x20, 5, true, 1, {5}},
+                      CloseMoment{"DuringALegPagesReadBack", 0x20, 48, true, 1, {5, 48}},
+                      CloseMoment{"AtTheLastWrite", WritePageCommand, 49, true, 1, {5, 48, 49}},
+                      CloseMoment{"DuringTheFinalPass", 0x20, 0, true, 1, {5, 48, 49}},
+                      CloseMoment{"AtTheFinalPassLastPage", 0x20, 60, true, 1, {5, 48, 49}}),
+    [](const ::testing::TestParamInfo<CloseMoment>& row) { return std::string(row.param.name); });
 
 TEST_F(CommFrmWriteTest, FiftyTwoLegsAreRefusedBeforeAnythingIsSent)
 {

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 
+#include <sqlite3.h>
+
 namespace kvl::test {
 namespace {
 
@@ -143,6 +145,7 @@ TEST_F(PersonalFrmTest, ALogThatTakesNoWritesLetsTheDiverLeave)
 {
     gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
     dialogs.ExpectMsg(DamagedLogText(gv.DB->Path()));
+    Grid().TypeValue("CITY", "Hilo");   // something to write
     OpenForm("Buddies");
     EXPECT_EQ(gv.ActiveFormID, FormCode::Buddies);
     OpenForm("Personal");
@@ -160,6 +163,69 @@ TEST_F(PersonalFrmTest, AGridNeverLoadedIsNeverStored)
     EXPECT_EQ(Divers(), 1);
     EXPECT_EQ(Text("Select NAME from USERINFO where USERTYPE = 1"), "Sample Diver");
 }
+
+// Leaving the diver's form for the dive record writes only what differs from the log:
+// a form left as the log holds it writes nothing and runs no check before a write; a
+// typed value, a units row off the flags or a missing diver row are written as ever.
+enum class BeforeLeaving { Nothing, RetypeAsItWas, TypeAName, PutTheUnitsRowOffTheFlags, DeleteTheDiverRow };
+
+struct LeaveCase {
+    const char* name;
+    BeforeLeaving before;
+    bool writes;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeavingTheDiverTest : public PersonalFrmTest, public ::testing::WithParamInterface<LeaveCase> {
+protected:
+    void Prepare(BeforeLeaving before)
+    {
+        switch (before) {
+        case BeforeLeaving::Nothing: break;
+        case BeforeLeaving::RetypeAsItWas:
+            Grid().TypeValue("NAME", "Sample Diver");
+            Grid().TypeValue("CITY", "  ");
+            break;
+        case BeforeLeaving::TypeAName: Grid().TypeValue("NAME", "Ann"); break;
+        case BeforeLeaving::PutTheUnitsRowOffTheFlags: ReopenAfter("Update UNITS_OF_MEASUREMENT set TIME = 0 ;"); break;
+        case BeforeLeaving::DeleteTheDiverRow: ReopenAfter("Delete from USERINFO where USERTYPE = 1 ;"); break;
+        }
+    }
+    // Runs sql with the diver's form left, then opens it again.
+    void ReopenAfter(const QString& sql)
+    {
+        OpenForm("Buddies");
+        Log().Execute(sql);
+        OpenForm("Personal");
+    }
+};
+
+TEST_P(LeavingTheDiverTest, WritesOnlyWhatDiffersFromTheLog)
+{
+    const LeaveCase& c = GetParam();
+    Prepare(c.before);
+    bool checked = false;
+    gv.DB->GuardWrites([&checked](db::Database&) { checked = true; });
+    const qint64 changesBefore = sqlite3_total_changes64(gv.DB->Handle());
+    OpenForm("Dive");
+    ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
+    EXPECT_EQ(checked, c.writes);
+    EXPECT_EQ(sqlite3_total_changes64(gv.DB->Handle()) > changesBefore, c.writes);
+    EXPECT_EQ(Divers(), 1);
+    EXPECT_EQ(Number("Select count(*) from UNITS_OF_MEASUREMENT where TIME <> 0 and DEPTH <> 0"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(People, LeavingTheDiverTest,
+                         ::testing::Values(LeaveCase{"Untouched", BeforeLeaving::Nothing, false},
+                                           LeaveCase{"RetypedAsItWas", BeforeLeaving::RetypeAsItWas, false},
+                                           LeaveCase{"NameTyped", BeforeLeaving::TypeAName, true},
+                                           LeaveCase{"UnitsRowOffTheFlags", BeforeLeaving::PutTheUnitsRowOffTheFlags, true},
+                                           LeaveCase{"NoDiverRow", BeforeLeaving::DeleteTheDiverRow, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 struct UnitsCase {
     const char* name;

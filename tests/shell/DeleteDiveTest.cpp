@@ -4,6 +4,9 @@
 #include "dive/DiveFrm.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
+#include "tests/support/ProgressCancel.h"
+
+#include <QFile>
 
 namespace kvl::test {
 namespace {
@@ -154,6 +157,28 @@ TEST_F(DeleteDiveTest, AfterDeletingAllDivesTheDiveItemsStayAwayAndNoGoneDiveCom
     Tool("FirstDive");
     EXPECT_EQ(gv.CurrentDiveID, -1);
     EXPECT_TRUE(gv.rsDiveData->EOF());
+}
+
+// Deleting every dive of a big log takes a while behind a progress window; its Cancel
+// leaves the log as it was, byte for byte, and the dive shown.
+TEST_F(DeleteDiveTest, CancelOfDeleteAllDivesLeavesTheLogAsItWas)
+{
+    AddDives(3);
+    Side("Dive");
+    const qint32 current = gv.CurrentDiveID;
+    const auto fileBytes = [] {
+        QFile file(gv.LogFilePath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+    CancelTheComingProgress();
+    Tool("DeleteAllDives");
+    EXPECT_EQ(Count("DIVEDATA"), 3);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(gv.CurrentDiveID, current);
+    EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
+    EXPECT_EQ(dialogs.Messages().size(), 1u);   // nothing more is said
 }
 
 TEST_F(DeleteDiveTest, DeleteAllDivesThatCannotBeSavedTellsTheDiverAndKeepsTheDives)

@@ -79,12 +79,22 @@ TEST_F(ReplacedLogTest, TheHeldLogIsOfferedOnceUnderANewNameAndTheProgramEnds)
         std::function<void()> before;   // while the name still leads to the held log
         std::function<void()> road;     // after, up to the exit
     } cases[] = {
-        {"leaving the diver's form", false, [] {},
+        {"leaving the diver's form after an edit", false, [] {},
          [&] {
+             PersonalFrm::Instance().PInfo().TypeValue("CITY", "Hilo");
              ExpectSavedCopy(Offer(log, LogUse::Open), saved);
              toDive();
          }},
-        {"saving a dive", false, toDive,
+        {"saving a dive", false,
+         [&] {
+             toDive();
+             // The next dive was entered in the other units, which showing it takes.
+             const qint64 next = gv.DB->Scalar("Select DIVEID from DIVEDATA where LIFETIMEDIVENO > ? "
+                                               "order by LIFETIMEDIVENO limit 1 ;",
+                                               {gv.CurrentDive.LIFETIMEDIVENO})
+                                     .ToLong();
+             gv.DB->Execute("Update DIVE_DC_SETTINGS set UNITS = ? where DIVEID = ? ;", {int(gv.UnitSystem), next});
+         },
          [&] {
              emit DiveFrm::Instance().MemoTxt().KeyDown(0);
              DiveFrm::Instance().MemoTxt().SetText("Night dive");

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace kvl::test {
 
@@ -23,6 +24,11 @@ void MainFrmTest::TearDown()
     DestroyMainFrm();
     gv = Global_Vars();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A program ended by the test asked the application to quit with no loop running:
+    // that request stands, and every later event loop (a progress window's wait) would
+    // return at once. The application's own loop takes it and clears it.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
     KvlTest::TearDown();
 }
 

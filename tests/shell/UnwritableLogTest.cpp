@@ -4,6 +4,9 @@
 // diver asks for is refused with the same sentence, and the file is never changed.
 #include "tests/shell/MainFrmTest.h"
 
+#include "people/PersonalFrm.h"
+#include "platform/widgets/PropertyGrid.h"
+
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
@@ -206,12 +209,14 @@ TEST_F(UnwritableLogTest, ALogThatTurnsUnwritableLetsTheDiverGoOn)
     {
         AsOrdinaryUser diver;
         ASSERT_TRUE(StartUp());
+        PersonalFrm::Instance().PInfo().TypeValue("CITY", "Kona");
         MainFrm().SmartBar->Items("Dive").SetSelected(true);   // the diver's form is saved
         MainFrm().SmartBar->Items("Personal").SetSelected(true);
     }
     ASSERT_TRUE(QFile::setPermissions(folder, kReadable | kEnterable));
     {
         AsOrdinaryUser diver;
+        PersonalFrm::Instance().PInfo().TypeValue("CITY", "Hilo");   // something to write
         dialogs.ExpectMsg("Could not save the diver's information.\n\"" + log
                           + "\" cannot be written: Permission denied.");
         MainFrm().SmartBar->Items("Dive").SetSelected(true);

@@ -1,10 +1,11 @@
 // devsim: a dive computer on a pseudo-terminal.
 //
-//   devsim [--pace] [--idle SECONDS] [--fault KIND:KEY=VALUE]... [--dump FILE] [--stdin-eof] FIXTURE.json
+//   devsim [--pace] [--idle SECONDS] [--fault KIND:KEY=VALUE]... [--dump FILE] [--frames FILE] [--stdin-eof] FIXTURE.json
 //
 // The first line of its output is the pseudo-terminal's path; point KVL at it
 // with KVL_PORT. It serves until SIGTERM or SIGINT (or, with --stdin-eof, until
-// its standard input closes), then writes its memory to the dump file.
+// its standard input closes), then writes its memory to the dump file and the
+// frames it took to the frames file.
 
 #include "tools/devsim/PtyServer.h"
 #include "tools/devsim/sim/Fixture.h"
@@ -30,8 +31,11 @@ int main(int argc, char** argv)
                                    QStringLiteral("kind:key=value"));
     const QCommandLineOption dump(QStringLiteral("dump"), QStringLiteral("Write the memory (65536 bytes) here on exit."),
                                   QStringLiteral("file"));
+    const QCommandLineOption frames(QStringLiteral("frames"),
+                                    QStringLiteral("Write the frames taken here on exit, one a line: seconds, command, page."),
+                                    QStringLiteral("file"));
     const QCommandLineOption stdinEof(QStringLiteral("stdin-eof"), QStringLiteral("End when standard input closes."));
-    parser.addOptions({pace, idle, fault, dump, stdinEof});
+    parser.addOptions({pace, idle, fault, dump, frames, stdinEof});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -62,6 +66,15 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     server.Serve(parser.isSet(stdinEof));
 
+    if (parser.isSet(frames)) {
+        QFile out(parser.value(frames));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            std::fprintf(stderr, "devsim: cannot write %s\n", qPrintable(parser.value(frames)));
+            return 1;
+        }
+        for (const devsim::FrameRecord& f : device.Frames())
+            out.write(QStringLiteral("%1 0x%2 %3\n").arg(f.time, 0, 'f', 3).arg(f.command(), 2, 16, QLatin1Char('0')).arg(f.page()).toLatin1());
+    }
     if (parser.isSet(dump)) {
         QFile out(parser.value(dump));
         if (!out.open(QIODevice::WriteOnly) || out.write(device.Dump()) != device.Dump().size()) {

@@ -98,7 +98,7 @@ TEST_F(DiscoveryTest, ARoutineCalledWhileAnotherWaitsReturnsAtOnce)
     EXPECT_TRUE(rig.comm.Qor_WakeUpRead());
     EXPECT_FALSE(nestedResult);
     EXPECT_EQ(rig.Count(0x20), 0);
-    EXPECT_EQ(rig.Count(0x90), 1);
+    EXPECT_EQ(rig.Count(0x90), 2) << "the wake and the one that confirms the firmware revision; none nested";
     EXPECT_FALSE(rig.members.Busy);
 }
 

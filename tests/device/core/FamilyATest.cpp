@@ -66,10 +66,12 @@ protected:
     void Start(const std::vector<QString>& faults = {})
     {
         rig.Load("family_a.json");
-        for (const QString& f : faults) {
-            devsim::Fault fault;
-            ASSERT_TRUE(devsim::ParseFault(f, fault));
-            rig.device.AddFault(fault);
+        for (const QString& text : faults) {
+            for (const QString& f : text.split(';')) {
+                devsim::Fault fault;
+                ASSERT_TRUE(devsim::ParseFault(f, fault)) << qPrintable(f);
+                rig.device.AddFault(fault);
+            }
         }
         ASSERT_TRUE(rig.Open());
     }
@@ -280,7 +282,7 @@ TEST_F(FamilyATest, ReadLogAndIndexFillTheImage)
     EXPECT_EQ(rig.members.EndEntryOffset, 0);
     rig.comm.ReadDivesIndex();
     EXPECT_EQ(rig.surface.message, "Downloading Dives Index...Completed.");
-    EXPECT_EQ(rig.Count(CmdAReadPage), 7 + 32);
+    EXPECT_EQ(rig.Count(CmdAReadPage), 2 * 7 + 32) << "each log page until two reads agree";
     device::DiveListRecord record;
     EXPECT_EQ(FamilyAListEntry(rig.comm.Link.RxBuffer, 36 * PageSlotSize + 8, 1, 0, record),
               "Dive Date: 07/05/09, Dive Time: 09:05, Dive No.: 03");
@@ -294,33 +296,64 @@ struct PageFaultCase {
     bool log;
     const char* status;
     int page;
-    bool stored;
+    bool stored;           // the image's slot of the page holds the unit's bytes
+    int reads;             // read frames of the page
+    const char* message;   // "" for none
 };
+
+void PrintTo(const PageFaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FamilyAPageFaults : public FamilyATest, public ::testing::WithParamInterface<PageFaultCase> {};
 
-TEST_P(FamilyAPageFaults, FaultyPageIsSkippedOrFails)
+TEST_P(FamilyAPageFaults, AFaultyPageIsReadAgainOrEndsTheReadWithAMessage)
 {
     const PageFaultCase& c = GetParam();
     Start({QString::fromLatin1(c.fault)});
+    if (*c.message)
+        dialogs.ExpectMsg(c.message);
     if (c.log)
         rig.comm.ReadLog();
     else
         rig.comm.ReadDivesIndex();
     EXPECT_EQ(rig.surface.message, QString::fromLatin1(c.status));
+    EXPECT_EQ(rig.members.ReadOK, QString(c.status).endsWith("COMPLETED.", Qt::CaseInsensitive));
     EXPECT_EQ(rig.SlotMatches(c.page), c.stored);
+    EXPECT_EQ(rig.Count(CmdAReadPage, c.page), c.reads);
+    EXPECT_FALSE(rig.members.Busy);
 }
 
+// Log pages are taken when two reads agree; index pages on one read while the line is clean.
 INSTANTIATE_TEST_SUITE_P(
     Pages, FamilyAPageFaults,
     ::testing::Values(
-        PageFaultCase{"LogChecksum", "badsum:command=0x34,page=0,count=1", true,
-                      "Retrieving DC Settings...COMPLETED.", 0, false},
-        PageFaultCase{"IndexChecksum", "badsum:command=0x34,page=36,count=1", false,
-                      "Downloading Dives Index...Completed.", 36, false},
-        PageFaultCase{"LogSilent", "noreply:command=0x34,page=4", true, "Retrieving DC Settings...FAILED.", 4, false},
+        PageFaultCase{"LogChecksumOnce", "badsum:command=0x34,page=0,count=1", true,
+                      "Retrieving DC Settings...COMPLETED.", 0, true, 3, ""},
+        PageFaultCase{"LogChecksumEveryTime", "badsum:command=0x34,page=0", true, "Retrieving DC Settings...FAILED.", 0,
+                      false, 4, "Retrieving DC Settings Error."},
+        PageFaultCase{"LogOverlong", "glue:command=0x34,page=4,count=1", true, "Retrieving DC Settings...COMPLETED.", 4,
+                      true, 3, ""},
+        PageFaultCase{"LogCompensatingErrors", "twobits:command=0x34,page=0,at=11/12,bit=0,count=1", true,
+                      "Retrieving DC Settings...COMPLETED.", 0, true, 3, ""},
+        PageFaultCase{"LogCompensatingErrorsEveryOtherRead",
+                      "twobits:command=0x34,page=0,at=11/12,bit=0,count=1;"
+                      "twobits:command=0x34,page=0,at=11/12,bit=0,skip=1,count=1",
+                      true, "Retrieving DC Settings...FAILED.", 0, true, 4, "Retrieving DC Settings Error."},
+        PageFaultCase{"IndexChecksumOnce", "badsum:command=0x34,page=36,count=1", false,
+                      "Downloading Dives Index...Completed.", 36, true, 2, ""},
+        PageFaultCase{"IndexChecksumEveryTime", "badsum:command=0x34,page=36", false, "Downloading Dives Index...FAILED.",
+                      36, false, 4, "Error Retrieving Dive Index."},
+        PageFaultCase{"IndexOverlong", "glue:command=0x34,page=36,count=1", false,
+                      "Downloading Dives Index...Completed.", 36, true, 2, ""},
+        PageFaultCase{"IndexCompensatingErrorsAfterAFailure",
+                      "badsum:command=0x34,page=36,count=1;twobits:command=0x34,page=37,at=3/4,bit=1,count=1", false,
+                      "Downloading Dives Index...Completed.", 37, true, 3, ""},
+        PageFaultCase{"LogSilent", "noreply:command=0x34,page=4", true, "Retrieving DC Settings...FAILED.", 4, false, 5,
+                      ""},
         PageFaultCase{"IndexSilent", "noreply:command=0x34,page=40", false, "Downloading Dives Index...FAILED.", 40,
-                      true}),
+                      true, 5, ""}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(FamilyATest, SetDateTimeSetsTheSimulatorClock)

@@ -143,7 +143,8 @@ TEST_F(LinkFaultTest, WriteModeWakesWith0x95)
 {
     gv.CommMode = WriteSettingsMode;
     rig.Wake();
-    EXPECT_EQ(rig.Count(0x95), 1);
+    EXPECT_EQ(rig.Count(0x95), 2) << "the second confirms the firmware revision";
+    EXPECT_EQ(rig.Count(0x90), 0);
     EXPECT_EQ(rig.device.WokenBy(), 0x95);
 }
 
@@ -153,7 +154,7 @@ TEST_F(LinkFaultTest, ATenByteReplyToARepeatedWakeIsEnough)
     AddFault("shortwake");
     rig.Wake();
     EXPECT_EQ(rig.Count(0x90), 2);
-    EXPECT_EQ(gv.DCVersion, "1A");  // the version falls in the bytes a short reply lacks
+    EXPECT_EQ(gv.DCVersion, "") << "the version falls in the bytes a short reply lacks: it is not known yet";
     EXPECT_EQ(rig.members.DeviceIDText, QString("TARQX07 V") + QString(7, QChar(0)));
 }
 
@@ -377,6 +378,78 @@ TEST_F(LinkFaultTest, APageReadAheadIsTakenOnceAndNeverPassesForAnotherPage)
     rig.comm.ReadPageAhead(first.startPage + 1);
     EXPECT_EQ(rig.comm.ReadPageExchange(first.startPage + 2, LinkTiming::ProfileWindow), PageReadResult::Good);
     EXPECT_TRUE(rig.SlotMatches(first.startPage + 2));
+}
+
+// The line's first failure in a transfer: every later profile page is taken only
+// when two reads agree; the pages before it were read once.
+struct FirstFailure {
+    const char* name;
+    const char* fault;   // hits the dive's second page once (its page and count follow)
+    int readsOfIt;       // read frames of that page
+};
+
+class LineFailure : public LinkFaultTest, public ::testing::WithParamInterface<FirstFailure> {};
+
+TEST_P(LineFailure, SwitchesTheLaterPagesOfTheTransferToAgreedReads)
+{
+    const auto& dive = rig.built.dives.at(0);
+    const int hit = dive.startPage + 1;
+    AddFault(QStringLiteral("%1page=%2,count=1").arg(GetParam().fault).arg(hit).toLatin1().constData());
+    rig.Wake();
+    rig.members.CurStatusKey = 1001;
+    rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_TRUE(rig.comm.LineFailed());
+    EXPECT_EQ(rig.Count(0x20, dive.startPage), 1);
+    EXPECT_EQ(rig.Count(0x20, hit), GetParam().readsOfIt);
+    for (int p = hit + 1; p <= dive.endPage; ++p) {
+        EXPECT_EQ(rig.Count(0x20, p), 2) << "page " << p;
+        EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
+    }
+
+    // The next transfer starts clean.
+    rig.comm.Qor_WakeUpRead();
+    EXPECT_FALSE(rig.comm.LineFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LineFailure,
+                         ::testing::Values(FirstFailure{"FailedSum", "badsum:", 2},
+                                           FirstFailure{"Short", "short:bytes=9,", 2},
+                                           FirstFailure{"Overlong", "glue:", 2}, FirstFailure{"Late", "noreply:", 2}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Damage that keeps the 8-bit sum, after the line has failed once: the damaged
+// read is refused and the page taken when two reads agree.
+TEST_F(LinkFaultTest, ACompensatingPairAfterTheLinesFirstFailureIsRefused)
+{
+    const auto& dive = rig.built.dives.at(0);
+    AddFault(QStringLiteral("badsum:page=%1,count=1;twobits:page=%2,at=3/7,bit=2,count=1")
+                 .arg(dive.startPage)
+                 .arg(dive.startPage + 2)
+                 .toLatin1()
+                 .constData());
+    rig.Wake();
+    rig.members.CurStatusKey = 1001;
+    rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_EQ(rig.Count(0x20, dive.startPage + 2), 3);
+    for (int p = dive.startPage; p <= dive.endPage; ++p)
+        EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
+}
+
+// On a clean line a profile page is read once.
+TEST_F(LinkFaultTest, OnACleanLineEveryProfilePageIsReadOnce)
+{
+    const auto& dive = rig.built.dives.at(0);
+    rig.Wake();
+    rig.comm.Qor_ReadLog();
+    rig.comm.Qor_ReadDivesIndex();
+    rig.members.CurStatusKey = 1001;
+    rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_FALSE(rig.comm.LineFailed());
+    for (int p = DevicePage::FirstIndex; p <= dive.endPage; ++p)
+        EXPECT_EQ(rig.Count(0x20, p), 1) << "page " << p;
 }
 
 TEST_F(LinkFaultTest, NoReplyToAProfilePageStopsTheSave)

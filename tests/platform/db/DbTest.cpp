@@ -1,4 +1,5 @@
 #include "platform/db/Db.h"
+#include "platform/db/ReadWatch.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -699,3 +700,75 @@ TEST_F(DbTest, KeepsTheRollbackJournal)
 }
 
 } // namespace
+
+// ---- A connection whose reads are watched ----------------------------------------
+
+namespace {
+
+class WatchedReadsTest : public DbTest {
+protected:
+    // A table of many pages, so that emptying it reads many.
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db->Execute("CREATE TABLE SAMPLES (DIVEID INTEGER, DEPTH INTEGER, NOTE TEXT);"
+                    "CREATE INDEX SAMPLES_DIVEID ON SAMPLES (DIVEID);"
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                    "INSERT INTO SAMPLES SELECT i / 200, i % 90, printf('%040d', i) FROM n;");
+    }
+    QByteArray FileBytes()
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(WatchedReadsTest, CountsThePagesReadAndTheirWritesGoIn)
+{
+    ReadWatch watch;
+    {
+        const auto watched = Database::OpenWatched(path, watch);
+        EXPECT_EQ(watched->Path(), path);
+        Transaction tx(*watched);
+        watched->Execute("DELETE FROM SAMPLES");
+        tx.Commit();
+    }
+    EXPECT_GT(watch.PagesRead(), 20);
+    EXPECT_FALSE(watch.StopAsked());
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM SAMPLES"), 0);
+    EXPECT_EQ(Count(), 3);
+}
+
+// A stop makes the next read fail: the statement ends and its transaction goes back,
+// byte for byte; the connection then reads again.
+TEST_F(WatchedReadsTest, AStopEndsTheStatementAndLeavesTheFileAsItWas)
+{
+    db.reset();
+    const QByteArray before = FileBytes();
+    ReadWatch watch;
+    const auto watched = Database::OpenWatched(path, watch);
+    {
+        Transaction tx(*watched);
+        watched->Execute("DELETE FROM DIVERS");
+        watch.Stop();
+        EXPECT_EQ(ErrorOf([&] { watched->Execute("DELETE FROM SAMPLES"); }) & 0xff, SQLITE_IOERR);
+    }
+    EXPECT_TRUE(watch.StopAsked());
+    EXPECT_EQ(watched->Scalar("SELECT COUNT(*) FROM SAMPLES").ToLong(), 20000);
+    EXPECT_EQ(watched->Scalar("SELECT COUNT(*) FROM DIVERS").ToLong(), 3);
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_EQ(FileBytes(), before);
+}
+
+TEST_F(WatchedReadsTest, OpensOnlyADatabaseFile)
+{
+    ReadWatch watch;
+    EXPECT_EQ(ErrorOf([&] { Database::OpenWatched(dir.filePath("missing.dlg"), watch); }), SQLITE_CANTOPEN);
+    QFile text(dir.filePath("text.dlg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a database at all, but long enough to be read as one");
+    text.close();
+    EXPECT_EQ(ErrorOf([&] { Database::OpenWatched(text.fileName(), watch); }), SQLITE_NOTADB);
+}

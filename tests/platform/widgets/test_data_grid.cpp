@@ -4,9 +4,9 @@
 #include "tests/support/KvlTest.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QTableView>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -43,39 +43,6 @@ TEST_F(DataGridTest, CellsByKeyOrCaption)
     EXPECT_EQ(grid->Cell(2, QStringLiteral("Alarm Description")), "") << "a short row reads blank";
     EXPECT_EQ(grid->View().model()->data(grid->View().model()->index(0, 1)).toString(), "00:00:02");
     EXPECT_EQ(grid->View().model()->headerData(2, Qt::Horizontal).toString(), "Alarms Details");
-}
-
-// A grid of a million rows made as they are shown: the rows read as stored ones do, only
-// the rows shown or asked for are made, and new rows or RemoveAll replace them.
-TEST_F(DataGridTest, RowsFromASourceAreMadeOnlyWhenShown)
-{
-    std::set<int> made;
-    grid->SetRows(1'000'000, [&made](int row) {
-        made.insert(row);
-        return QStringList{QString::number(row), QStringLiteral("t%1").arg(row), row % 2 ? "EDT" : ""};
-    });
-    grid->resize(400, 300);
-    grid->show();
-    QApplication::processEvents();
-    EXPECT_EQ(grid->Rows(), 1'000'000);
-    EXPECT_EQ(grid->Row(), 0);
-    EXPECT_EQ(grid->Cell(QStringLiteral("Time")), "t0");
-    EXPECT_EQ(grid->Cell(999'999, QStringLiteral("Alarm Description")), "EDT");
-    EXPECT_EQ(grid->Cell(1'000'000, QStringLiteral("Time")), "") << "past the last row";
-    grid->MoveLast();
-    QApplication::processEvents();
-    EXPECT_EQ(grid->Cell(QStringLiteral("Ind")), "999999");
-    EXPECT_EQ(grid->View().model()->data(grid->View().model()->index(500'000, 1)).toString(), "t500000");
-    EXPECT_LT(made.size(), 200u);
-    grid->SetCell(3, QStringLiteral("Time"), QStringLiteral("changed"));   // such rows are read-only
-    EXPECT_EQ(grid->Cell(3, QStringLiteral("Time")), "t3");
-    AddThreeRows();
-    EXPECT_EQ(grid->Rows(), 3);
-    EXPECT_EQ(grid->Cell(1, QStringLiteral("Time")), "00:00:04");
-    grid->SetRows(2, [](int row) { return QStringList{QString::number(row)}; });
-    grid->RemoveAll();
-    EXPECT_EQ(grid->Rows(), 0);
-    EXPECT_EQ(grid->Row(), -1);
 }
 
 TEST_F(DataGridTest, HiddenColumns)
@@ -207,6 +174,59 @@ TEST_F(DataGridTest, CheckBoxCellsReadAsCheckBoxesNamedByTheirColumn)
     EXPECT_EQ(cell(1, 1)->actionInterface()->actionNames(), QStringList{QStringLiteral("toggle")});
     cell(1, 1)->actionInterface()->doAction(QStringLiteral("toggle"));
     EXPECT_FALSE(cell(1, 1)->state().checked);
+}
+
+// Rows read as shown: a grid of a hundred thousand rows asks only for those its view
+// shows (and those code reads), keeps a changed cell where the writer keeps it, reads
+// the rows again when told they changed, and lets go of them all when emptied.
+TEST_F(DataGridTest, RowsReadAsTheyAreShown)
+{
+    constexpr int kRows = 100'000;
+    std::set<int> asked;
+    std::map<int, QString> alarms;   // what the writer keeps
+    grid->ShowRows(
+        kRows,
+        [&](int row) {
+            asked.insert(row);
+            return QStringList{QString::number(row), QStringLiteral("00:00:%1").arg(row % 60), alarms[row]};
+        },
+        [&](int row, int column, const QString& text) {
+            if (column == 2)
+                alarms[row] = text;
+        });
+    grid->resize(400, 300);
+    grid->show();
+    QCoreApplication::processEvents();
+    grid->View().repaint();
+    EXPECT_EQ(grid->Rows(), kRows);
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_LT(asked.size(), 100u) << "only the rows in view are read";
+
+    EXPECT_EQ(grid->Cell(kRows - 1, QStringLiteral("Ind")), QString::number(kRows - 1));
+    grid->SetCell(70'000, QStringLiteral("Alarm Description"), QStringLiteral("DTR"));
+    EXPECT_EQ(alarms[70'000], "DTR");
+    EXPECT_EQ(grid->Cell(70'000, QStringLiteral("Alarm Description")), "DTR");
+    alarms[3] = QStringLiteral("EDT");
+    grid->RowsChanged();
+    EXPECT_EQ(grid->Cell(3, QStringLiteral("Alarm Description")), "EDT");
+
+    grid->RemoveAll();
+    EXPECT_EQ(grid->Rows(), 0);
+    asked.clear();
+    grid->View().repaint();
+    EXPECT_TRUE(asked.empty());
+}
+
+// Rows read as shown without a writer cannot be changed; rows added after them replace them.
+TEST_F(DataGridTest, RowsReadWithoutAWriterStayAsRead)
+{
+    grid->ShowRows(2, [](int row) { return QStringList{QString::number(row), QStringLiteral("00:00:02")}; });
+    grid->SetCell(1, QStringLiteral("Time"), QStringLiteral("changed"));
+    EXPECT_EQ(grid->Cell(1, QStringLiteral("Time")), "00:00:02");
+    AddThreeRows();
+    EXPECT_EQ(grid->Rows(), 3);
+    EXPECT_EQ(grid->Cell(1, QStringLiteral("Alarm Description")), "EDT");
 }
 
 } // namespace

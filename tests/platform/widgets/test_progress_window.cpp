@@ -54,5 +54,35 @@ TEST_F(ProgressWindowTest, WithoutCancelNeitherEscapeNorCloseHidesIt)
     EXPECT_FALSE(progress.Cancelled());
 }
 
+// A wait that knows how far the work has come shows it; one that does not moves to and fro.
+TEST_F(ProgressWindowTest, AWaitShowsHowFarTheWorkHasCome)
+{
+    QWidget parent;
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    const auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(progress.Wait(1, 4));
+    EXPECT_EQ(dialog->value() * 4, dialog->maximum());
+    EXPECT_TRUE(progress.Wait());
+    EXPECT_EQ(dialog->maximum(), 0);
+}
+
+// Cancel taken back: the window shows again and the work goes on, uncancelled.
+TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
+{
+    QWidget parent;
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    parent.show();
+    EXPECT_TRUE(progress.Wait(1, 2));
+    dialog->cancel();
+    EXPECT_FALSE(progress.Wait(1, 2));
+    progress.Resume();
+    EXPECT_FALSE(progress.Cancelled());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(progress.Wait(1, 2));
+}
+
 } // namespace
 } // namespace kvl::test

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <optional>
+
 namespace kvl {
 namespace {
 
@@ -122,6 +125,90 @@ TEST_F(DiveRowsTest, FirstAndLastCountOnlyNumbersAboveZero)
     GetFirstLastDiveNo();
     EXPECT_EQ(gv.FirstLTD, 4);
     EXPECT_EQ(gv.LastLTD, 9);
+}
+
+// Dives enough for several renumbering statements, with the numbers a log may hold:
+// shared ones, gaps, 0, negative ones and Null, in no order of DIVEID.
+class ManyDivesTest : public DiveRowsTest {
+protected:
+    static constexpr int kDives = 4500;
+    void SetUp() override
+    {
+        DiveRowsTest::SetUp();
+        gv.DB->Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "INSERT INTO DIVEDATA (LIFETIMEDIVENO, DIVEDATE, DIVETIME) "
+                       "SELECT CASE WHEN i % 97 = 0 THEN NULL WHEN i % 89 = 0 THEN 0 WHEN i % 83 = 0 THEN -i "
+                       "ELSE (i * 7919 % 4999) / 3 * 2 + 1 END, '2009/01/01', '10:00' FROM n",
+                       {kDives});
+    }
+    // (DIVEID, LIFETIMEDIVENO) of every dive, in DIVEID order.
+    std::vector<std::pair<qint64, db::Value>> Rows()
+    {
+        std::vector<std::pair<qint64, db::Value>> rows;
+        for (auto rs = gv.DB->OpenSnapshot("Select DIVEID, LIFETIMEDIVENO from DIVEDATA order by DIVEID"); !rs->EOF();
+             rs->MoveNext())
+            rows.emplace_back(rs->Field("DIVEID").ToLong(), rs->Field("LIFETIMEDIVENO"));
+        return rows;
+    }
+};
+
+// The numbers the dives had, renumbered one dive at a time as the deletion of the dive
+// numbered n always did: the dives after it (every dive, when it was the first), in
+// the order of their numbers (Null first, equal numbers in DIVEID order), counted on
+// from n (or from the first number above 0, when n is below 1).
+std::vector<std::pair<qint64, db::Value>> ReIndexedOneByOne(std::vector<std::pair<qint64, db::Value>> rows, qint32 n,
+                                                            qint32 first)
+{
+    const bool all = n <= first;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (all || (!rows[i].second.IsNull() && rows[i].second.ToLong() > n))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const db::Value& x = rows[a].second;
+        const db::Value& y = rows[b].second;
+        return !y.IsNull() && (x.IsNull() || x.ToLong() < y.ToLong());
+    });
+    qint32 counter = all ? (n >= 1 ? n : first) : n;
+    for (size_t i : order) {
+        const db::Value number = rows[i].second.IsNull() ? db::Value(0) : rows[i].second;
+        if (number != db::Value(counter))
+            rows[i].second = counter;
+        ++counter;
+    }
+    return rows;
+}
+
+TEST_F(ManyDivesTest, ReIndexGivesTheNumbersOfOneDiveAtATime)
+{
+    for (const qint32 deleted : {1501, 7, 0, 1}) {
+        SCOPED_TRACE(deleted);
+        GetFirstLastDiveNo();
+        const qint32 first = gv.FirstLTD;
+        const auto before = Rows();
+        hooks.progressRuns.clear();
+        ReIndexLTD(deleted);
+        EXPECT_EQ(Rows(), ReIndexedOneByOne(before, deleted, first));
+        // The dives are read and their numbers written behind a progress window without Cancel.
+        ASSERT_EQ(hooks.progressRuns.size(), 1u);
+        EXPECT_EQ(hooks.progressRuns[0].cancel, MainWindowHooks::Cancel::NotOffered);
+        if (Rows() != before) {
+            EXPECT_GE(hooks.progressRuns[0].done, hooks.progressRuns[0].total);
+        }
+    }
+}
+
+TEST_F(ManyDivesTest, ShiftUpMovesEveryDiveFromItsNumberOn)
+{
+    for (const std::optional<qint32> from : {std::optional<qint32>(1500), std::optional<qint32>()}) {
+        auto expected = Rows();
+        for (auto& [id, number] : expected)
+            if (!number.IsNull() && (!from || number.ToLong() >= *from))
+                number = number.ToLong() + 1;
+        ShiftLifeTimeDivesUp(from);
+        EXPECT_EQ(Rows(), expected);
+    }
+    EXPECT_EQ(hooks.progressRuns.size(), 2u);
 }
 
 TEST_F(DiveRowsTest, ShiftUpMakesRoomForANewDive)

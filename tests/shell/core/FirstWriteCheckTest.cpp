@@ -145,11 +145,12 @@ TEST_F(FirstWriteCheckTest, TheFirstWriteWaitsForTheVerdictAndAWriteWhileItWaits
     };
     const QString before = memoOf(2);
     int waits = 0;
-    InstallCheckWaiter([&waits](const std::function<bool()>& finished) {
+    InstallCheckWaiter([&waits](const CheckWait& wait) {
         ++waits;
         EXPECT_THROW(gv.DB->Execute("Update DIVEDATA set MEMO = 'inner' where DIVEID = 2"), db::DbError);
-        while (!finished()) {
+        while (!wait.finished()) {
         }
+        return true;
     });
     EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'outer' where DIVEID = 1"), 1);
     EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'again' where DIVEID = 3"), 1);

@@ -21,6 +21,26 @@ struct RecordingHooks : MainWindowHooks {
     void SetLTDText(const QString& text) override { ltdTexts << text; }
     void SelectSideBarItem(const QString& key) override { sideBarKeys << key; }
     QStringList LTDEntries() const override { return entries; }
+    // Each work run behind a progress window: its title, whether Cancel was offered,
+    // and the last part done and total it reported.
+    struct ProgressRun {
+        QString title;
+        Cancel cancel;
+        qint64 done = 0;
+        qint64 total = 0;
+    };
+    std::vector<ProgressRun> progressRuns;
+    void RunWithProgress(const QString& title, const QString&, Cancel cancel,
+                         const std::function<void(const WorkProgress&)>& work) override
+    {
+        progressRuns.push_back({title, cancel});
+        const size_t run = progressRuns.size() - 1;
+        work([this, run](qint64 done, qint64 total) {
+            progressRuns[run].done = done;
+            progressRuns[run].total = total;
+            return true;
+        });
+    }
 };
 
 using test::Columns;

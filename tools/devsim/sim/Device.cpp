@@ -24,6 +24,9 @@ constexpr int RegWriteRam = 0x02;
 constexpr int RegQuery = 0x08;
 constexpr int RegWriteClock = 0x0D;
 constexpr int ShortWakeSize = 10;
+// A frame's bytes come together; a part of one left waiting this long is dropped,
+// so that a frame cut short on the line never swallows the frames after it.
+constexpr double FrameGapSeconds = 0.1;
 
 bool IsWake(int command)
 {
@@ -111,10 +114,41 @@ QByteArray Device::Dump() const
     return out;
 }
 
+void Device::AddFault(const Fault& fault)
+{
+    if (fault.kind == FaultKind::LineNoise)
+        noise_.seed(fault.seed);
+    faults_.push_back(fault);
+}
+
+QByteArray Device::Noisy(const QByteArray& bytes)
+{
+    const Fault* f = Active(FaultKind::LineNoise, -1, -1);
+    if (!f || f->rate <= 0)
+        return bytes;
+    std::uniform_real_distribution<double> hit(0.0, 1.0);
+    QByteArray out;
+    for (char c : bytes) {
+        if (hit(noise_) >= f->rate) {
+            out.append(c);
+            continue;
+        }
+        switch (noise_() % 3) {
+        case 0: out.append(char(quint8(c) ^ (1u << (noise_() % 8)))); break;
+        case 1: break;
+        default: out.append(c).append(c); break;
+        }
+    }
+    return out;
+}
+
 Reply Device::Receive(const QByteArray& bytes, double now)
 {
     Reply reply;
-    input_.append(bytes);
+    if (now - lastInputTime_ > FrameGapSeconds)
+        input_.clear();
+    lastInputTime_ = now;
+    input_.append(Noisy(bytes));
     while (!input_.isEmpty()) {
         const int command = quint8(input_[0]);
         const int length = familyA ? FamilyAFrameLength(command) : FrameLength(command);
@@ -140,6 +174,8 @@ Fault* Device::Active(FaultKind kind, int command, int page)
     for (Fault& f : faults_) {
         if (f.kind != kind || f.count == 0)
             continue;
+        if (kind == FaultKind::LineNoise)
+            return &f;
         const bool commandHit = f.command == command || (IsWake(f.command) && IsWake(command));
         if (commandHit && (f.page < 0 || f.page == page))
             return &f;
@@ -274,6 +310,9 @@ QByteArray Device::WakeReply(bool repeated)
         text = f->identity;
     QByteArray out(1, char(wokenBy_));
     out.append(text.toLatin1().leftJustified(PageSize, '\0', true));
+    if (const Fault* f = Take(FaultKind::ReplyByte, CmdWake, -1); f && !f->at.empty() && f->at[0] >= 0 &&
+                                                                  f->at[0] < out.size())
+        out[f->at[0]] = char(f->value);
     if (repeated && Fire(FaultKind::ShortWakeReply, CmdWake, -1))
         out.truncate(ShortWakeSize);
     return out;
@@ -317,6 +356,7 @@ void Device::Shape(int command, int page, QByteArray bytes, Reply& reply)
         bytes.prepend(char(0xA5));
     if (const Fault* f = Take(FaultKind::GlueExtra, command, page))
         bytes.append(f->extra.isEmpty() ? QByteArray(7, char(0x33)) : f->extra);
+    bytes = Noisy(bytes);
     if (const Fault* f = Take(FaultKind::SplitChunks, command, page)) {
         const std::vector<int> sizes = f->chunks;
         int at = 0;
@@ -345,6 +385,7 @@ bool ParseFault(const QString& text, Fault& fault, QString* error)
         {"shortwake", FaultKind::ShortWakeReply}, {"unplug", FaultKind::UnplugAfterPage},
         {"dup", FaultKind::DuplicateByte},       {"twobits", FaultKind::CompensatingBits},
         {"pageflip", FaultKind::WritePageFlip},  {"byte", FaultKind::ReplyByte},
+        {"noise", FaultKind::LineNoise},
     };
     const QString name = text.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
     auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
@@ -392,6 +433,10 @@ bool ParseFault(const QString& text, Fault& fault, QString* error)
             fault.extra = QByteArray::fromHex(value.toLatin1());
         else if (key == "text")
             fault.identity = value;
+        else if (key == "rate")
+            fault.rate = value.toDouble();
+        else if (key == "seed")
+            fault.seed = value.toUInt();
         else {
             if (error)
                 *error = QStringLiteral("unknown fault option: ") + key;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <random>
 #include <vector>
 
 namespace devsim {
@@ -32,7 +33,10 @@ enum class FaultKind {
     CompensatingBits, // a page reply's bytes at[0] and at[1] gain and lose bit `bit`: the sum still holds
     WritePageFlip,    // a write frame's page number arrives with `mask` flipped; the page it then names
                       // is written and acknowledged, settings region or not
-    ReplyByte,        // a page reply's byte `at` is `value`, its sum made to match (a hostile unit)
+    ReplyByte,        // a page reply's byte `at` is `value`, its sum made to match (a hostile unit); on a
+                      // wake (command 0x90) the identity reply's byte `at`, as a line would
+    LineNoise,        // every byte either way is flipped in one bit, dropped or sent twice with
+                      // probability `rate`, drawn from `seed`
 };
 
 struct Fault {
@@ -49,12 +53,14 @@ struct Fault {
     std::vector<int> chunks;   // SplitChunks: chunk sizes
     QByteArray extra;          // GlueExtra: bytes glued after the reply
     QString identity;          // WrongIdentity
+    double rate = 0;           // LineNoise
+    unsigned seed = 1;         // LineNoise
 };
 
 // Parses "kind[:key=value,...]", e.g. "noreply:page=70,count=3", "split:chunks=5/5/8",
 // "identity:text=ABCDEFG V2B 0001", "unplug:page=80", "noreply:page=5,skip=1" (the
 // second read of page 5 gets no reply), "dup:page=70,at=6", "twobits:page=5,at=1/16,bit=6",
-// "pageflip:page=49,mask=1", "byte:page=64,at=3,value=226". Empty kind on error.
+// "pageflip:page=49,mask=1", "byte:page=64,at=3,value=226", "noise:rate=0.01,seed=7". Empty kind on error.
 bool ParseFault(const QString& text, Fault& fault, QString* error = nullptr);
 
 struct FrameRecord {
@@ -83,7 +89,7 @@ public:
     std::array<quint8, 16> registers{};
     std::array<quint8, 16> clock{};
 
-    void AddFault(const Fault& fault) { faults_.push_back(fault); }
+    void AddFault(const Fault& fault);
     // Takes bytes from the host; `now` in seconds.
     Reply Receive(const QByteArray& bytes, double now);
 
@@ -106,13 +112,17 @@ private:
     // The fault that acts on this frame (its count and skip counted down), or nullptr.
     Fault* Take(FaultKind kind, int command, int page);
     bool Fire(FaultKind kind, int command, int page);
+    // The bytes as a noisy line delivers them (unchanged without LineNoise).
+    QByteArray Noisy(const QByteArray& bytes);
 
     std::array<Page, PageCount> memory_{};
     std::vector<Fault> faults_;
+    std::mt19937 noise_;
     QByteArray input_;
     bool awake_ = false;
     int wokenBy_ = 0;
     double lastFrameTime_ = 0;
+    double lastInputTime_ = 0;
     std::vector<FrameRecord> frames_;
     std::vector<FrameRecord> clockFrames_;
 };

@@ -16,8 +16,14 @@ public:
     kvl::DeviceReply Receive(const QByteArray& bytes) override
     {
         Reply reply = device_.Receive(bytes, now_ ? now_() : 0.0);
+        if (afterReceive)
+            afterReceive();
         return {std::move(reply.chunks), reply.unplug};
     }
+
+    // Runs once the device has taken each write of the host (a test's hand on the
+    // host's controls while the host waits for the reply).
+    std::function<void()> afterReceive;
 
 private:
     Device& device_;

@@ -1,0 +1,281 @@
+// The download window's transfers on a noisy line: the simulator flips, drops or
+// doubles each byte either way with the rate given (1e-3, 3e-3, 1e-2), in process
+// on a virtual clock. Each run is judged against what a clean run stores and what
+// the unit must hold:
+//  - a download: the dives it stored against the clean download's rows (dive,
+//    samples, settings copy); a stored dive that differs is a damaged store, a
+//    download that ends before every dive is stored is a failure;
+//  - a settings write of six legs: a write reported whole while the unit or the
+//    log differs from the clean write's is a damaged store; one reported failed
+//    while the unit holds every page of the edited set is a false failure.
+// The counts are the figures; a short run makes one run of each.
+
+#include "bench/BenchRun.h"
+#include "bench/DeviceLog.h"
+#include "device/CommBar.h"
+#include "device/CommFrm.h"
+#include "platform/serial/InProcessPort.h"
+#include "platform/widgets/CheckList.h"
+#include "settings/core/SettingsRecords.h"
+#include "shell/core/Global_Vars.h"
+#include "tests/support/KvlTest.h"
+#include "tools/devsim/sim/Device.h"
+#include "tools/devsim/sim/Fixture.h"
+#include "tools/devsim/sim/InProcessSim.h"
+
+#include <benchmark/benchmark.h>
+
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace kvl;
+
+constexpr qint32 QX07 = 6774;
+constexpr int WrittenPages[] = {DevicePage::Settings, 48, 49};
+
+// The messages of a noisy line are expected.
+struct Environment : bench::DeviceBenchHome {
+    Environment() : DeviceBenchHome([](const QString&) {})
+    {
+        qputenv("KVL_PORT", home.path().toLocal8Bit());   // a port that is there; the device is in process
+    }
+    void FreshLog() { bench::FreshDeviceLog(home.filePath("noise.dlg")); }
+};
+
+Environment& Env()
+{
+    static Environment env;
+    return env;
+}
+
+// The rows a query gives, without the columns named in `skip`, as text. The
+// firmware revision is counted apart (WrongRevision): one not confirmed is left
+// out, which is no damage; a dive's lifetime number counts the dives stored before it.
+QString Rows(const QString& sql, const db::Params& params,
+             const QStringList& skip = {"DIVEID", "FIRMWAREREV", "LIFETIMEDIVENO"})
+{
+    QString out;
+    auto rs = gv.DB->OpenSnapshot(sql, params);
+    for (; !rs->EOF(); rs->MoveNext()) {
+        for (const QString& f : rs->FieldNames())
+            if (!skip.contains(f))
+                out += rs->Field(f).ToString() + '|';
+        out += '\n';
+    }
+    return out;
+}
+
+// Each stored dive's rows by its number.
+std::map<qint64, QString> StoredDives()
+{
+    std::map<qint64, QString> dives;
+    auto rs = gv.DB->OpenSnapshot("Select DIVEID, DIVENO from DIVEDATA ;");
+    for (; !rs->EOF(); rs->MoveNext()) {
+        const qint64 id = rs->Field("DIVEID").ToLong();
+        dives[rs->Field("DIVENO").ToLong()] = Rows("Select * from DIVEDATA where DIVEID = ? ;", {id}) +
+                                              Rows("Select * from DIVEDETAILS where DIVEID = ? order by ORDNO ;", {id}) +
+                                              Rows("Select * from DIVE_DC_SETTINGS where DIVEID = ? ;", {id});
+    }
+    return dives;
+}
+
+// One window on the simulated unit, on a line with the given noise (none for 0).
+struct Run {
+    devsim::Device device;
+    VirtualClock clock;
+    devsim::InProcessSim sim{device, [this] { return clock.Now(); }};
+    InProcessPort port{sim};
+    std::unique_ptr<CommFrm> frm;
+
+    Run(const QString& fixture, double rate, unsigned seed)
+    {
+        devsim::LoadFixture(devsim::FixturesDir() + "/" + fixture, device);
+        if (rate > 0) {
+            devsim::Fault noise;
+            devsim::ParseFault(QStringLiteral("noise:rate=%1,seed=%2").arg(rate).arg(seed), noise);
+            device.AddFault(noise);
+        }
+        clock.SetPending([this] { return port.HasPending(); });
+    }
+    CommFrm& Open(quint8 mode)
+    {
+        gv.CommMode = mode;
+        frm = std::make_unique<CommFrm>(port, clock);
+        return *frm;
+    }
+    QByteArray Page(int page) const
+    {
+        const devsim::Page& p = device.PageAt(page);
+        return QByteArray(reinterpret_cast<const char*>(p.data()), devsim::PageSize);
+    }
+};
+
+// Whether the log holds a firmware revision the unit ("TARQX07 V2B 0001") does not have.
+bool WrongRevision()
+{
+    const auto wrong = [](const QString& table) {
+        return gv.DB->Scalar("Select count(*) from " + table + " where FIRMWAREREV <> '' and FIRMWAREREV <> '2B' ;")
+            .ToLong();
+    };
+    return wrong("DC_SETTINGS") + wrong("DIVEDATA") > 0;
+}
+
+// Says on the error stream which rows of a damaged store differ from the clean run's.
+void ReportDamage(const QString& run, const QString& stored, const QString& clean)
+{
+    const QStringList got = stored.split('\n');
+    const QStringList want = clean.split('\n');
+    std::fprintf(stderr, "%s stored damaged (%lld rows for %lld):\n", qPrintable(run), qint64(got.size()),
+                 qint64(want.size()));
+    for (qsizetype i = 0; i < std::max(got.size(), want.size()); ++i) {
+        const QString g = got.value(i), w = want.value(i);
+        if (g != w)
+            std::fprintf(stderr, "  row %lld: %s\n     not %s\n", qint64(i), qPrintable(g), qPrintable(w));
+    }
+}
+
+struct Tally {
+    int runs = 0, whole = 0, failed = 0, damaged = 0, falseFailures = 0, wrongRevisions = 0;
+    void Report(benchmark::State& state) const
+    {
+        state.counters["runs"] = runs;
+        state.counters["whole"] = whole;
+        state.counters["failed"] = failed;
+        state.counters["damaged_stores"] = damaged;
+        state.counters["false_failures"] = falseFailures;
+        state.counters["wrong_revisions"] = wrongRevisions;
+    }
+};
+
+int RunsPerRate()
+{
+    return bench::ShortRun() ? 1 : 100;
+}
+
+double RateOf(const benchmark::State& state)
+{
+    return double(state.range(0)) * 1e-4;
+}
+
+// Downloads every dive of the unit; the dives stored.
+std::map<qint64, QString> Download(Run& run)
+{
+    Env().FreshLog();
+    CommFrm& f = run.Open(DownloadMode);
+    f.Cmd_ItemClick(CmdKey::Start);
+    f.Cmd_ItemClick(CmdKey::SelectAll);
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    return StoredDives();
+}
+
+void BM_NoisyDownloads(benchmark::State& state)
+{
+    const QString fixture = QStringLiteral("three_dives.json");
+    Run clean(fixture, 0, 0);
+    const std::map<qint64, QString> expected = Download(clean);
+    if (expected.size() != 3) {
+        state.SkipWithError("the clean download did not store the unit's dives");
+        return;
+    }
+    Tally tally;
+    for (auto _ : state) {
+        for (int n = 0; n < RunsPerRate(); ++n) {
+            Run run(fixture, RateOf(state), unsigned(1000 + n));
+            const std::map<qint64, QString> stored = Download(run);
+            ++tally.runs;
+            tally.wrongRevisions += WrongRevision();
+            bool damaged = false;
+            for (const auto& [diveNo, rows] : stored) {
+                if (expected.count(diveNo) && expected.at(diveNo) == rows)
+                    continue;
+                damaged = true;
+                ReportDamage(QStringLiteral("rate %1, seed %2: dive %3").arg(RateOf(state)).arg(1000 + n).arg(diveNo), rows,
+                             expected.count(diveNo) ? expected.at(diveNo) : QString());
+            }
+            tally.damaged += damaged;
+            tally.whole += !damaged && stored.size() == expected.size();
+            tally.failed += stored.size() != expected.size();
+            tally.falseFailures += stored.size() != expected.size();   // the unit holds every dive whole
+        }
+    }
+    tally.Report(state);
+}
+BENCHMARK(BM_NoisyDownloads)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The edited set: six legs, pages 5, 48 and 49 to write.
+void EditSixLegs()
+{
+    settings::WriteSettingsRow(*gv.DB, {QX07, settings::EditedSerial},
+                               {{"MAXDEPTH", 200}, {"EDT", 130}, {"PO2", 150}, {"BACKLIGHT", 2}, {"DIVESAMPLE", 1},
+                                {"SYSTEMCLOCK", settings::KeepDeviceClock}});
+    std::vector<settings::NavLegRow> legs;
+    for (int n = 1; n <= 6; ++n)
+        legs.push_back({n, n * 50, 60 * n, n % 2 ? -1 : 0, 0});
+    settings::ReplaceLegs(*gv.DB, {QX07, settings::EditedSerial}, legs);
+}
+
+struct WriteOutcome {
+    bool whole = false;
+    std::map<int, QByteArray> unitPages;
+    QString unitRows;
+};
+
+WriteOutcome Write(Run& run)
+{
+    Env().FreshLog();
+    EditSixLegs();
+    CommFrm& f = run.Open(WriteSettingsMode);
+    f.Cmd_ItemClick(CmdKey::Start);
+    WriteOutcome out;
+    out.whole = f.SettingsWritten();
+    for (int page : WrittenPages)
+        out.unitPages[page] = run.Page(page);
+    out.unitRows = Rows("Select * from DC_SETTINGS where DCSERIALNO <> ? ;", {settings::EditedSerial}, {"FIRMWAREREV"}) +
+                   Rows("Select * from DC_NAV where DCSERIALNO <> ? order by LEGNO ;", {settings::EditedSerial}, {});
+    return out;
+}
+
+void BM_NoisyWrites(benchmark::State& state)
+{
+    Run clean(QStringLiteral("three_dives.json"), 0, 0);
+    const WriteOutcome expected = Write(clean);
+    if (!expected.whole) {
+        state.SkipWithError("the clean write did not complete");
+        return;
+    }
+    Tally tally;
+    for (auto _ : state) {
+        for (int n = 0; n < RunsPerRate(); ++n) {
+            Run run(QStringLiteral("three_dives.json"), RateOf(state), unsigned(2000 + n));
+            const WriteOutcome got = Write(run);
+            ++tally.runs;
+            tally.wrongRevisions += WrongRevision();
+            const bool unitWhole = got.unitPages == expected.unitPages;
+            if (got.whole) {
+                const bool damaged = !unitWhole || got.unitRows != expected.unitRows;
+                tally.damaged += damaged;
+                tally.whole += !damaged;
+            } else {
+                ++tally.failed;
+                tally.falseFailures += unitWhole;
+            }
+        }
+    }
+    tally.Report(state);
+}
+BENCHMARK(BM_NoisyWrites)->Arg(10)->Arg(30)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kvl::bench::Initialize(&argc, argv);
+    Env();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    kvl::gv = kvl::Global_Vars{};
+    return 0;
+}
