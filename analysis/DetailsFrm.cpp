@@ -2,6 +2,7 @@
 
 #include "forms/FormHost.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/PictureBox.h"
 #include "platform/widgets/ReaderEvents.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcProfile, "kvl.profile")
 
@@ -91,10 +93,8 @@ void AxisStrip::SetLabels(const QStringList& texts)
     }
     while (labels_.size() < static_cast<size_t>(texts.size()) + 1)
         labels_.push_back(new QLabel(this));
-    for (int i = 0; i < texts.size(); ++i) {
+    for (int i = 0; i < texts.size(); ++i)
         labels_[static_cast<size_t>(i) + 1]->setText(texts[i]);
-        labels_[static_cast<size_t>(i) + 1]->show();
-    }
     Place();
 }
 
@@ -123,28 +123,58 @@ void AxisStrip::resizeEvent(QResizeEvent* event)
     Place();
 }
 
-// Each label is centred on its tick, kept inside the strip.
+// Each label is centred on its tick, kept inside the strip. When the ticks stand closer
+// than the labels are long, only every second (third ...) label shows, so none overlaps.
 void AxisStrip::Place()
 {
     const int n = static_cast<int>(labels_.size()) - 1;
+    const bool across = orientation_ == Qt::Horizontal;
+    std::vector<QPoint> places;
     for (int i = 0; i <= n; ++i) {
         QLabel* label = labels_[static_cast<size_t>(i)];
         label->adjustSize();
         const double at = n == 0 ? 0 : double(i) / n;
-        if (orientation_ == Qt::Horizontal) {
+        if (across) {
             const int x = int(std::lround(at * (width() - 1))) - label->width() / 2;
-            label->move(std::clamp(x, 0, std::max(0, width() - label->width())), 0);
+            places.emplace_back(std::clamp(x, 0, std::max(0, width() - label->width())), 0);
         } else {
             const int y = int(std::lround(at * (height() - 1))) - label->height() / 2;
-            label->move(std::max(0, width() - label->width() - 3),
-                        std::clamp(y, 0, std::max(0, height() - label->height())));
+            places.emplace_back(std::max(0, width() - label->width() - 3),
+                                std::clamp(y, 0, std::max(0, height() - label->height())));
         }
+    }
+    const auto apart = [&](int every) {
+        constexpr int Gap = 4;   // pixels between two labels
+        int end = std::numeric_limits<int>::min() / 2;
+        for (int i = 0; i <= n; i += every) {
+            const QLabel* label = labels_[static_cast<size_t>(i)];
+            const int from = across ? places[size_t(i)].x() : places[size_t(i)].y();
+            if (from < end + Gap)
+                return false;
+            end = from + (across ? label->width() : label->height());
+        }
+        return true;
+    };
+    int every = 1;
+    while (every < n && !apart(every))
+        ++every;
+    for (int i = 0; i <= n; ++i) {
+        labels_[static_cast<size_t>(i)]->move(places[static_cast<size_t>(i)]);
+        labels_[static_cast<size_t>(i)]->setVisible(i % every == 0);
     }
 }
 
 DetailsFrm::DetailsFrm() : ChildFormOf<DetailsFrm>(QStringLiteral("VURO Dive Details"))
 {
     BuildControls();
+}
+
+// A long dive's samples take tens of megabytes: the system gets them back once the form
+// and its children are gone.
+DetailsFrm::~DetailsFrm()
+{
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { ReturnFreedMemory(); });
 }
 
 void DetailsFrm::BuildControls()
@@ -226,8 +256,7 @@ void DetailsFrm::Form_Load()
 void DetailsFrm::Detail_Initinfo()
 {
     Graph->Cls();
-    DetailGrid->RemoveAll();
-    SampleCount = 0;   // nothing of an earlier dive stays reachable
+    ForgetSamples();   // nothing of an earlier dive stays reachable
     crossX_ = -1;
     if (gv.CurrentDive.DATATYPE == 0) {
         XG->hide();
@@ -294,13 +323,12 @@ void DetailsFrm::Detail_InitArr()
         DetailGrid->SetColumnVisible(QStringLiteral("PO2"), gv.CurrentDive.FO2.ToDouble() >= 21);
         if (gv.CurrentDive.DATATYPE == 2)
             ClipToMaxDepth(rows);
-        FillSamples(rows);
-        DetailGrid->MoveFirst();
+        FillSamples(std::move(rows));
         Detail_InitGraph();
         Detail_DrawGraph();
     }
     if (NoProfile) {
-        SampleCount = 0;
+        ForgetSamples();
         if (readFailure.isEmpty())
             Message("There is no dive profile details to display for this dive.", MsgIcon::Exclamation);
         else
@@ -348,24 +376,41 @@ void DetailsFrm::ClipToMaxDepth(profile::ProfileRows& rows)
     }
 }
 
-void DetailsFrm::FillSamples(const profile::ProfileRows& rows)
+// The grid's rows are made as they are shown, from the samples the form keeps.
+void DetailsFrm::FillSamples(profile::ProfileRows&& rows)
 {
-    const size_t n = rows.kept.size();
+    samples_ = std::move(rows.kept);
+    const size_t n = samples_.size();
     SampleDepth.assign(n + 2, 0);
     SampleTime.assign(n + 2, 0);
     SampleVari.assign(n + 2, 0);
-    QStringList gridRows;
-    gridRows.reserve(static_cast<qsizetype>(n));
+    alarmStatus_.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const profile::ProfileSample& s = rows.kept[i];
+        const profile::ProfileSample& s = samples_[i];
         SampleDepth[i] = DepthToDisplay(s.depth);
         SampleTime[i] = s.time;
         SampleVari[i] = s.vari;
         Alarms.Next(s.alarm, s.time, SampleDepth[i], MaxDepthAlarm);
-        gridRows << profile::SampleGridRow(static_cast<int>(i), s, Alarms.AlarmStatus, DiveScale);
+        alarmStatus_[i] = Alarms.AlarmStatus;
     }
-    DetailGrid->AddItems(gridRows);
     SampleCount = static_cast<qint32>(n);
+    const profile::SampleUnits units = profile::CurrentSampleUnits();
+    DetailGrid->ShowRows(SampleCount, [this, units](int row) {
+        const auto i = static_cast<size_t>(row);
+        return profile::SampleGridCells(row, samples_[i], alarmStatus_[i], DiveScale, units);
+    });
+}
+
+void DetailsFrm::ForgetSamples()
+{
+    DetailGrid->RemoveAll();
+    SampleCount = 0;
+    // A new empty vector each: assigning {} would empty them but keep their memory.
+    samples_ = std::vector<profile::ProfileSample>();
+    alarmStatus_ = std::vector<quint8>();
+    SampleDepth = std::vector<float>();
+    SampleTime = std::vector<qint32>();
+    SampleVari = std::vector<quint8>();
 }
 
 void DetailsFrm::Detail_ClearLabels()
@@ -435,8 +480,9 @@ void DetailsFrm::Detail_DrawGraph()
     Graph->SetDrawWidth(2);
     Graph->SetDrawStyle(PictureBox::DrawStyle::Solid);
     const AscentLimits limits = AscentLimitsOfModel(gv.CurrentDive.MODELID);
+    const profile::ScreenWindow window{double(WindowStart()), double(WindowSeconds()), Graph->width()};
     for (const profile::ProfileSegment& s :
-         profile::BuildSegments(SampleTime, SampleDepth, SampleVari, SampleCount, limits.A + limits.B))
+         profile::ScreenSegments(SampleTime, SampleDepth, SampleVari, SampleCount, limits.A + limits.B, window))
         Graph->Line(s.t0, s.d0, s.t1, s.d1, s.fastAscent ? QColor(255, 0, 0) : QColor(0, 0, 255));
     Graph->SetDrawWidth(1);
     tmpPic = Graph->Picture();

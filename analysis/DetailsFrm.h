@@ -57,6 +57,7 @@ public:
     static constexpr double DepthAxisCapFeet = 400;
 
     DetailsFrm();
+    ~DetailsFrm() override;
 
     void Detail_Initinfo();
     void Detail_InitArr();
@@ -119,7 +120,9 @@ private:
     bool HasProfile() const { return SampleCount >= 2; }
     void ApplyRecordedSettings();
     void ClipToMaxDepth(profile::ProfileRows& rows);
-    void FillSamples(const profile::ProfileRows& rows);
+    void FillSamples(profile::ProfileRows&& rows);
+    // Lets go of the dive's samples, the grid's rows with them.
+    void ForgetSamples();
     void SetTimeLabels();
     void ShowDepthUnit();
     // The time span the graph shows: the whole axis, or the zoomed half of it.
@@ -132,6 +135,8 @@ private:
     void CloseSelf();
     static int KeyCodeOf(int qtKey);
 
+    std::vector<profile::ProfileSample> samples_;   // the dive's samples, for the grid's rows
+    std::vector<quint8> alarmStatus_;               // the alarms each sample shows
     int timeStep_ = 1;   // minutes between time ticks
     double crossX_ = -1, crossY_ = 0;
 };

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kvl {
 
@@ -207,13 +208,42 @@ void CommFrm::ShowSelection(bool visible)
 // otherwise close the port, change the awaited reply or nest a second transfer.
 void CommFrm::RunRoutine(const std::function<void()>& routine)
 {
-    if (running_ > 0 || unloaded_)
+    if (unloaded_ || closeQueued_)
+        return;
+    if (opening_) {   // a command given during the opening's test follows it
+        if (routine)
+            afterOpening_ = routine;
+        return;
+    }
+    if (running_ > 0)
+        return;
+    std::function<void()> run = routine;
+    if (std::exchange(openingTestDue_, false) && !M.CloseRequested) {
+        TestOnOpening();
+        const std::function<void()> next = std::exchange(afterOpening_, {});
+        if (M.CloseRequested)
+            return;   // Close came meanwhile: no command starts now
+        if (!run)
+            run = next;
+    }
+    if (!run)
         return;
     ++running_;
     UpdateCommands();
-    routine();
+    run();
     --running_;
     UpdateCommands();
+}
+
+// The interface's test and the device's sleep of the window's opening. The commands stay
+// on: one given meanwhile runs once they have ended.
+void CommFrm::TestOnOpening()
+{
+    ScopedFlag opening(opening_);
+    ++running_;
+    Link->TestVavedaver();
+    Link->Qor_Sleep();
+    --running_;
 }
 
 void CommFrm::UpdateCommands()
@@ -265,8 +295,10 @@ void CommFrm::Form_Load()
     QString model = gv.ModelName;
     gv.SelectedModelID = ModelCodeToId(model);
     gv.DeviceFamily = MapModelId(gv.SelectedModelID);
-    Link->TestVavedaver();
-    Link->Qor_Sleep();
+    // The interface is tested and the device put to sleep once the window shows: the
+    // window answers during their pauses. A command given before that runs them first.
+    openingTestDue_ = true;
+    QTimer::singleShot(0, this, [this] { RunRoutine({}); });
 }
 
 void CommFrm::mnuClose_Click()
@@ -282,7 +314,7 @@ void CommFrm::CloseTimer_Timer()
     if (M.Busy || running_ > 0 || Link->IsWaiting() || closeQueued_)
         return;
     CloseTimer->stop();
-    Link->Qor_Sleep();
+    RunRoutine([this] { Link->Qor_Sleep(); });   // no other command starts during its pause
     // Unloads after this handler has returned, never under a running routine.
     closeQueued_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -1,7 +1,7 @@
 #pragma once
 // The download window. The main window sets gv.CommMode (TransferMode: read settings,
 // write settings, download dives) and shows it modally. It tests the
-// interface and puts the device to sleep when it loads; "Start" runs the
+// interface and puts the device to sleep once it shows; "Start" runs the
 // transfer of its mode; in download mode the user ticks dives and saves them
 // into the log; "Close" puts the device to sleep and unloads the window once no
 // transfer is running. The link routines report through this window.
@@ -157,8 +157,11 @@ private:
     void BuildMenus();
     void SetCaptions();
     void CenterOnScreen();
-    // Runs a transfer routine with the other commands off; refuses to nest one.
+    // Runs a transfer routine with the other commands off, after the opening's test of
+    // the interface when that is still due; refuses to nest one, or to start once the
+    // window closes. One asked for during the opening's test runs after it.
     void RunRoutine(const std::function<void()>& routine);
+    void TestOnOpening();
     void UpdateCommands();
     void ShowSelection(bool visible);
     void FailSettings();
@@ -181,6 +184,9 @@ private:
     int running_ = 0;
     bool unloaded_ = false;
     bool closeQueued_ = false;
+    bool openingTestDue_ = false;   // the interface's test of the opening has not run yet
+    bool opening_ = false;          // it runs
+    std::function<void()> afterOpening_;   // the command given while it ran
     std::vector<RowId> storedDives_;
     // A dive of the save under way failed to store (one skipped as invalid did not); the
     // log was found damaged, so the save writes nothing more.

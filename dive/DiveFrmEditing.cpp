@@ -452,7 +452,9 @@ bool DiveFrm::Dive_IsAnyChange()
         return false;
     }
     ReadBackChoices();
-    return DiveRecordDiffers(gv.CurrentDive, loaded_);
+    // A new model may take the very id the dive already holds: its name is still a change.
+    const bool newModel = model_ && !model_->newName.isEmpty();
+    return newModel || DiveRecordDiffers(gv.CurrentDive, loaded_);
 }
 
 void DiveFrm::ReadBackNumbers()

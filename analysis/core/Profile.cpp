@@ -1,5 +1,6 @@
 #include "analysis/core/Profile.h"
 
+#include "platform/db/DbInternal.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/Lookups.h"
@@ -36,17 +37,22 @@ QString PlainNumber(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-ProfileSample ReadSample(const db::Recordset& rs)
+// The columns of the samples' query, in its order.
+namespace SampleColumn {
+enum : int { RowId, Time, Depth, TDepth, Vari, Temp, PO2, Alarm, RecordType };
+}
+
+ProfileSample ReadSample(const db::Statement& rs)
 {
     ProfileSample s;
-    s.rowId = rs.Field(QStringLiteral("ROWNO")).ToLong();
-    s.time = static_cast<qint32>(rs.Field(QStringLiteral("BTIME")).ToLong());
-    s.depth = rs.Field(QStringLiteral("DEPTH")).ToDouble();
-    s.tdepth = rs.Field(QStringLiteral("TDEPTH")).ToDouble();
-    s.vari = ByteOf(rs.Field(QStringLiteral("VARI")));
-    s.temp = rs.Field(QStringLiteral("TEMP"));
-    s.po2 = rs.Field(QStringLiteral("PO2"));
-    s.alarm = ByteOf(rs.Field(QStringLiteral("ALARM")));
+    s.rowId = rs.Column(SampleColumn::RowId).ToLong();
+    s.time = static_cast<qint32>(rs.Column(SampleColumn::Time).ToLong());
+    s.depth = rs.Column(SampleColumn::Depth).ToDouble();
+    s.tdepth = rs.Column(SampleColumn::TDepth).ToDouble();
+    s.vari = ByteOf(rs.Column(SampleColumn::Vari));
+    s.temp = rs.Column(SampleColumn::Temp);
+    s.po2 = rs.Column(SampleColumn::PO2);
+    s.alarm = ByteOf(rs.Column(SampleColumn::Alarm));
     return s;
 }
 
@@ -80,24 +86,27 @@ ProfileRows LoadProfileSamples(db::Database& db, RowId diveId)
     ProfileRows rows;
     if (!db.TableExists(QStringLiteral("DIVEDETAILS")))
         return rows;
-    // A column named by alias makes a set that reads all its rows at once.
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT rowid AS ROWNO, BTIME, DEPTH, TDEPTH, VARI, TEMP, PO2, ALARM, "
-                                              "RECORDTYPE FROM DIVEDETAILS WHERE DIVEID = ? ORDER BY ORDNO ASC ;"),
-                               {diveId});
-    rows.kept.reserve(static_cast<size_t>(rs->RecordCount()));
+    rows.kept.reserve(static_cast<size_t>(
+        db.Scalar(QStringLiteral("SELECT COUNT(*) FROM DIVEDETAILS WHERE DIVEID = ? ;"), {diveId}).ToLong()));
+    // Stepped through rather than held as a set: a dive may have hundreds of thousands
+    // of samples, and only the kept ones stay.
+    db::Statement rs(db.Handle(), QStringLiteral("SELECT rowid, BTIME, DEPTH, TDEPTH, VARI, TEMP, PO2, ALARM, "
+                                                 "RECORDTYPE FROM DIVEDETAILS WHERE DIVEID = ? ORDER BY ORDNO ASC ;"));
+    rs.BindAt(1, diveId);
     qint32 previous = 0;
-    for (; !rs->EOF(); rs->MoveNext()) {
-        if (!IsSampleRow(*rs))
+    while (rs.Step()) {
+        if (!IsSample(rs.Column(SampleColumn::Time), rs.Column(SampleColumn::Depth),
+                      rs.Column(SampleColumn::RecordType)))
             continue;
         ++rows.sampleRows;
-        ProfileSample sample = ReadSample(*rs);
+        ProfileSample sample = ReadSample(rs);
         if (previous > sample.time)
             continue;   // back in time
         previous = sample.time;
         rows.kept.push_back(std::move(sample));
     }
     if (rows.sampleRows < MinSampleRows)
-        rows.kept.clear();
+        rows.kept = std::vector<ProfileSample>();   // its memory goes too
     return rows;
 }
 
@@ -175,6 +184,15 @@ AxisScale ScaleOf(int v, int fallback)
     return axis;
 }
 
+// The step of 1, 2 or 5 times a power of ten that takes v in ten ticks at most.
+int TenTickStep(int v)
+{
+    for (int decade = 1;; decade *= 10)
+        for (int step : {decade, 2 * decade, 5 * decade})
+            if (v <= 10 * step)
+                return step;
+}
+
 } // namespace
 
 AxisScale TimeAxis(const db::Value& btimeMinutes)
@@ -182,7 +200,12 @@ AxisScale TimeAxis(const db::Value& btimeMinutes)
     const qint64 seconds = RoundHalfEven(btimeMinutes.ToDouble() * 60);
     // A dive without a time, or shorter than a minute, gets the one-minute axis.
     const int minutes = static_cast<int>(std::clamp<qint64>(seconds / 60, 1, 1'000'000));
-    return ScaleOf(minutes, 60);
+    constexpr int MinuteStepsUpTo = 200;   // minutes
+    if (minutes <= MinuteStepsUpTo)
+        return ScaleOf(minutes, 60);
+    const int hours = (minutes + 59) / 60;
+    const int hourStep = TenTickStep(hours);
+    return {hourStep * 60, (hours + hourStep - 1) / hourStep};
 }
 
 AxisScale DepthAxis(double displayDepth)
@@ -207,12 +230,85 @@ std::vector<ProfileSegment> BuildSegments(const std::vector<qint32>& times, cons
     return segments;
 }
 
+namespace {
+
+// The points of the profile line: the surface at time 0, then every sample.
+struct LinePoints {
+    const std::vector<qint32>& times;
+    const std::vector<float>& depths;
+    const std::vector<quint8>& bands;
+    int count;
+    int redAbove;
+
+    int Size() const { return count + 1; }
+    double Time(int k) const { return k == 0 ? 0 : times[static_cast<size_t>(k - 1)]; }
+    double Depth(int k) const { return k == 0 ? 0 : depths[static_cast<size_t>(k - 1)]; }
+    // The stroke from point k to point k + 1, as BuildSegments judges it.
+    bool FastAscent(int k) const
+    {
+        const auto i = static_cast<size_t>(k - 1);
+        return k > 0 && depths[i] > depths[i + 1] && bands[i] > redAbove;
+    }
+};
+
+// The points each column keeps, in time order: its first, shallowest, deepest and last.
+std::vector<int> KeptPoints(const LinePoints& line, const ScreenWindow& window)
+{
+    const auto columnOf = [&window](double t) {
+        const double at = std::floor((t - window.start) * window.columns / window.span);
+        return static_cast<int>(std::clamp(at, -1.0, double(window.columns)));
+    };
+    std::vector<int> kept;
+    kept.reserve(static_cast<size_t>(window.columns + 2) * 4);
+    for (int k = 0; k < line.Size();) {
+        const int column = columnOf(line.Time(k));
+        int shallowest = k, deepest = k, last = k;
+        const int first = k;
+        for (++k; k < line.Size() && columnOf(line.Time(k)) == column; ++k) {
+            if (line.Depth(k) < line.Depth(shallowest))
+                shallowest = k;
+            if (line.Depth(k) > line.Depth(deepest))
+                deepest = k;
+            last = k;
+        }
+        int picks[] = {first, shallowest, deepest, last};
+        std::sort(std::begin(picks), std::end(picks));
+        for (int pick : picks)
+            if (kept.empty() || kept.back() != pick)
+                kept.push_back(pick);
+    }
+    return kept;
+}
+
+} // namespace
+
+std::vector<ProfileSegment> ScreenSegments(const std::vector<qint32>& times, const std::vector<float>& depths,
+                                           const std::vector<quint8>& bands, int count, int redAbove,
+                                           const ScreenWindow& window)
+{
+    if (count <= window.columns || window.columns < 1 || !(window.span > 0))
+        return BuildSegments(times, depths, bands, count, redAbove);
+    const LinePoints line{times, depths, bands, count, redAbove};
+    const std::vector<int> kept = KeptPoints(line, window);
+    std::vector<ProfileSegment> segments;
+    segments.reserve(kept.size());
+    for (size_t i = 0; i + 1 < kept.size(); ++i) {
+        const int from = kept[i], to = kept[i + 1];
+        bool fast = false;
+        for (int k = from; k < to && !fast; ++k)
+            fast = line.FastAscent(k);
+        segments.push_back({line.Time(from), line.Depth(from), line.Time(to), line.Depth(to), fast});
+    }
+    return segments;
+}
+
 CursorPoint PointAtTime(const std::vector<qint32>& times, const std::vector<float>& depths, int count, double x)
 {
     CursorPoint point;
-    int j = 0;
-    while (j < count && times[static_cast<size_t>(j)] < x)
-        ++j;
+    // The times never go back, so the first sample at or after x is found by halving.
+    const auto end = times.begin() + count;
+    const int j = static_cast<int>(std::lower_bound(times.begin(), end, x, [](qint32 t, double at) { return t < at; }) -
+                                   times.begin());
     if (j == count)
         return point;
     const auto at = static_cast<size_t>(j);
@@ -278,18 +374,28 @@ QString SamplePO2Text(const db::Value& po2)
     return Format(po2.ToDouble() / 100, QStringLiteral("0.00"));
 }
 
-QString SampleGridRow(int index, const ProfileSample& sample, quint8 alarmStatus, AscentScale scale)
+SampleUnits CurrentSampleUnits()
+{
+    return {gv.UnitDepth, gv.UnitTemp};
+}
+
+QStringList SampleGridCells(int index, const ProfileSample& sample, quint8 alarmStatus, AscentScale scale,
+                            SampleUnits units)
 {
     const bool alarmOn = alarmStatus != 0;
-    return QStringList{QString::number(index),
-                       ElapsedTimeText(sample.time),
-                       SampleDepthText(sample, gv.UnitDepth == 1),
-                       AscentRateText(sample.vari, gv.UnitDepth, sample.depth, scale),
-                       SampleTempText(sample.temp, gv.UnitTemp == 1),
-                       SamplePO2Text(sample.po2),
-                       alarmOn ? QStringLiteral("ON") : QString(),
-                       alarmOn ? AlarmListText(alarmStatus) : QString()}
-        .join(QLatin1Char('\t'));
+    return {QString::number(index),
+            ElapsedTimeText(sample.time),
+            SampleDepthText(sample, units.depth == 1),
+            AscentRateText(sample.vari, units.depth, sample.depth, scale),
+            SampleTempText(sample.temp, units.temp == 1),
+            SamplePO2Text(sample.po2),
+            alarmOn ? QStringLiteral("ON") : QString(),
+            alarmOn ? AlarmListText(alarmStatus) : QString()};
+}
+
+QString SampleGridRow(int index, const ProfileSample& sample, quint8 alarmStatus, AscentScale scale)
+{
+    return SampleGridCells(index, sample, alarmStatus, scale, CurrentSampleUnits()).join(QLatin1Char('\t'));
 }
 
 } // namespace kvl::profile

@@ -10,6 +10,7 @@
 #include "shell/core/RowId.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -96,6 +97,8 @@ struct AxisScale {
 };
 
 // The time axis in minutes for a dive of btimeMinutes (Null or 0 or less: one minute).
+// Beyond 200 minutes the step is whole hours, 1, 2 or 5 times a power of ten of them,
+// so that a dive of days still has ten ticks at most.
 AxisScale TimeAxis(const db::Value& btimeMinutes);
 // The depth axis in display units for a maximum depth already in display units.
 AxisScale DepthAxis(double displayDepth);
@@ -111,6 +114,23 @@ struct ProfileSegment {
 // the next sample is shallower.
 std::vector<ProfileSegment> BuildSegments(const std::vector<qint32>& times, const std::vector<float>& depths,
                                           const std::vector<quint8>& bands, int count, int redAbove);
+
+// The part of the time axis a graph shows, over its pixel columns.
+struct ScreenWindow {
+    double start = 0;   // seconds at the left edge
+    double span = 1;    // seconds across
+    int columns = 1;
+};
+
+// The line of BuildSegments as a graph can show it. A dive of no more samples than the
+// graph has columns keeps every stroke. A longer one keeps, of the points each column
+// holds (the points left and right of the window count as one column each), the
+// first, the shallowest, the deepest and the last, joined in time order: each column
+// still shows its least and greatest depth, and each point is one of the dive's own.
+// A kept stroke is a fast ascent when any stroke it stands for is.
+std::vector<ProfileSegment> ScreenSegments(const std::vector<qint32>& times, const std::vector<float>& depths,
+                                           const std::vector<quint8>& bands, int count, int redAbove,
+                                           const ScreenWindow& window);
 
 // Where a cursor put at time x stands.
 struct CursorPoint {
@@ -134,9 +154,18 @@ QString ElapsedSecondsText(double seconds);
 QString SampleDepthText(const ProfileSample& sample, bool feet);            // "45 FT", "10.1 M", "--- FT"
 QString SampleTempText(const db::Value& temp, bool fahrenheit);             // "72 F", "22.2 C"
 QString SamplePO2Text(const db::Value& po2);                                 // "1.28"
-// The grid row of sample index, cells joined by Tab: index, time, depth, ascent rate,
-// temperature, PO2, "ON" and the alarm names when alarmStatus holds any, in the
-// user's units; the ascent band by the dive's recorded scale.
+// The units the sample grid shows (gv.UnitDepth and gv.UnitTemp: 1 imperial).
+struct SampleUnits {
+    int depth = 1;
+    int temp = 1;
+};
+SampleUnits CurrentSampleUnits();
+// The grid cells of sample index: index, time, depth, ascent rate, temperature, PO2,
+// "ON" and the alarm names when alarmStatus holds any; the ascent band by the dive's
+// recorded scale.
+QStringList SampleGridCells(int index, const ProfileSample& sample, quint8 alarmStatus, AscentScale scale,
+                            SampleUnits units);
+// The same cells joined by Tab, in the user's units.
 QString SampleGridRow(int index, const ProfileSample& sample, quint8 alarmStatus, AscentScale scale);
 
 } // namespace kvl::profile

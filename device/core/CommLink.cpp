@@ -7,7 +7,10 @@
 #include "platform/serial/SerialPort.h"
 #include "shell/core/Global_Vars.h"
 
+#include <QTimer>
+
 #include <algorithm>
+#include <utility>
 
 namespace kvl {
 
@@ -50,9 +53,30 @@ void CommLink::SendCommand(int count)
     SendBytes(count);
 }
 
+// The window answers during the pause, but what the device sends meanwhile is taken
+// only after it, at the next turn of the event loop, as the port would hand it on.
 void CommLink::Delay(double seconds)
 {
-    clock_.Delay(seconds);
+    if (pausing_) {
+        clock_.Delay(seconds);
+        return;
+    }
+    {
+        ScopedFlag pausing(pausing_);
+        clock_.Delay(seconds);
+    }
+    if (!held_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!pausing_ && !held_.isEmpty())
+                MSComm1_DataReceived({});
+        });
+}
+
+void CommLink::DiscardInput()
+{
+    held_.clear();
+    if (port_)
+        port_->DiscardInput();
 }
 
 void CommLink::ClearPackage()
@@ -106,8 +130,7 @@ void CommLink::ShowQorData(const QByteArray& data)
     case CmdReadPage:
         if (CollectPageReply(data)) {
             CompleteReply();
-            if (port_)
-                port_->DiscardInput();
+            DiscardInput();
         }
         break;
     case CmdWritePage:
@@ -115,8 +138,7 @@ void CommLink::ShowQorData(const QByteArray& data)
         if (quint8(data[0]) == PageLead) {
             Link.AckReceived = true;
             clock_.Wake();
-            if (port_)
-                port_->DiscardInput();
+            DiscardInput();
         }
         break;
     case CmdTest:
@@ -159,7 +181,11 @@ void CommLink::ShowQorData(const QByteArray& data)
 
 void CommLink::MSComm1_DataReceived(const QByteArray& data)
 {
-    const QByteArray chunk = data;
+    if (pausing_) {
+        held_ += data;
+        return;
+    }
+    const QByteArray chunk = std::exchange(held_, {}) + data;
     if (gv.DeviceFamily == FamilyA::DeviceFamily)
         ShowData(chunk);
     else

@@ -72,7 +72,10 @@ public:
 
     // Link layer.
     void SendBytes(int count);
+    // A fixed pause: the window answers meanwhile, and what the device sends is taken after it.
     void Delay(double seconds);
+    // Drops what the device sent and nobody took yet, the port's and the pause's.
+    void DiscardInput();
     void ClearPackage();
     bool IsCheckSumError();
     void ShowQorData(const QByteArray& data);
@@ -201,6 +204,8 @@ private:
     SerialPort* port_ = nullptr;
     bool queryLeadSeen_ = false;
     bool waiting_ = false;
+    bool pausing_ = false;
+    QByteArray held_;   // what came in during a pause
     int pageAhead_ = -1;   // the page whose read went out ahead; -1 for none
     bool lineFailed_ = false;
     QString revisionSeen_;            // of the wake's whole reply; empty when none came whole

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -50,31 +49,36 @@ void SteadyClock::Wake()
         loop_->quit();
 }
 
-void SteadyClock::DoDelay(double seconds)
+// Runs the event loop until more than seconds have passed or, when woken is given,
+// until it turns true.
+void SteadyClock::RunLoop(double seconds, const bool* woken, QEventLoop** running)
 {
     const double end = Now() + seconds;
-    while (Now() <= end) {
-        const double left = (end - Now()) * scale_;
-        QThread::usleep(static_cast<unsigned long>(std::max(1.0, left * 1e6 + 1)));
-    }
-}
-
-void SteadyClock::DoWait(double seconds)
-{
-    const double end = Now() + seconds;
-    woken_ = false;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    loop_ = &loop;
-    while (!woken_ && Now() <= end) {
+    if (running)
+        *running = &loop;
+    while (!(woken && *woken) && Now() <= end) {
         const double leftMs = (end - Now()) * scale_ * 1000.0;
         timer.start(static_cast<int>(std::ceil(std::max(0.0, leftMs))) + 1);
         loop.exec();
     }
-    loop_ = nullptr;
+    if (running)
+        *running = nullptr;
+}
+
+void SteadyClock::DoDelay(double seconds)
+{
+    RunLoop(seconds, nullptr, nullptr);
+}
+
+void SteadyClock::DoWait(double seconds)
+{
+    woken_ = false;
+    RunLoop(seconds, &woken_, &loop_);
 }
 
 VirtualClock::VirtualClock(std::function<bool()> pending) : pending_(std::move(pending)) {}

@@ -19,7 +19,8 @@ public:
 
     // Seconds on a monotonic clock.
     virtual double Now() const = 0;
-    // Returns after more than the given seconds; no reply is taken in meanwhile.
+    // Returns after more than the given seconds, Wake or not. The real clock runs the
+    // event loop meanwhile, so the window answers; the link takes no reply meanwhile.
     void Delay(double seconds);
     // Runs the event loop until Wake() or until more than the given seconds passed.
     void Wait(double seconds);
@@ -51,6 +52,8 @@ protected:
     void DoWait(double seconds) override;
 
 private:
+    void RunLoop(double seconds, const bool* woken, QEventLoop** running);
+
     double scale_;
     qint64 startNs_;
     QEventLoop* loop_ = nullptr;

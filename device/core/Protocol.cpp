@@ -89,8 +89,7 @@ bool CommLink::Qor_WakeUpRead()
     const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
-    if (port_)
-        port_->DiscardInput();
+    DiscardInput();
     SetWakeState(command, WakeReplySize);
     SendCommand(1);
     const WaitEnd end = WaitReply(LinkTiming::WakeWindow, [&] {

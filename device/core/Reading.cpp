@@ -40,8 +40,7 @@ void CommLink::Qor_ReadLog()
     ScopedFlag waiting(waiting_);
     ScopedFlag busy(m_.Busy);
     m_.ReadOK = false;
-    if (port_)
-        port_->DiscardInput();
+    DiscardInput();
     m_.CloseRequested = false;
     Link.DataSeen = true;
     const bool download = Downloading();

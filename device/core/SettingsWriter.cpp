@@ -96,8 +96,7 @@ public:
         case Exchange::Done: break;
         }
         acknowledged_ = true;
-        if (link_.Port())
-            link_.Port()->DiscardInput();
+        link_.DiscardInput();
         return ReadBackAs(p.page, p.data);
     }
 

@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace kvl {
 
 namespace {
@@ -192,5 +196,12 @@ BasicRnd& Rng()
     return rng;
 }
 } // namespace Runtime
+
+void ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 } // namespace kvl

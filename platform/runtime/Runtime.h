@@ -29,6 +29,11 @@ qint64 RoundHalfEven(double value);
 qint64 IntDiv(double dividend, double divisor);
 qint64 IntMod(double dividend, double divisor);
 
+// Hands the heap memory the program has freed back to the system. The C library keeps
+// freed blocks for later use, so a view that let go of many megabytes would otherwise
+// go on holding them.
+void ReturnFreedMemory();
+
 // Narrowing to single precision.
 inline float CSng(double value) { return static_cast<float>(value); }
 // Whether CSng keeps the number finite (a double beyond a single's range does not).

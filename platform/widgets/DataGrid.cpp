@@ -26,7 +26,7 @@ void DataGridModel::SetColumns(std::vector<DataGridColumn> columns)
 
 void DataGridModel::ClearRows()
 {
-    rows_ = {};   // the memory goes too
+    rows_ = std::vector<QStringList>();   // the memory goes too ({} would keep it)
     readCount_ = 0;
     reader_ = {};
     writer_ = {};

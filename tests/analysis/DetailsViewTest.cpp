@@ -310,6 +310,99 @@ TEST_F(DetailsFrmTest, TimeAxisLabelsAndSamplingRate)
     EXPECT_EQ(Form().Label2->text(), "FT");
 }
 
+// The labels of the strip that show, and whether any two of them overlap.
+std::vector<QRect> ShownLabels(const AxisStrip& strip)
+{
+    std::vector<QRect> shown;
+    for (const QLabel* label : strip.findChildren<QLabel*>())
+        if (label->isVisibleTo(&strip))
+            shown.push_back(label->geometry());
+    return shown;
+}
+
+bool AnyOverlap(const std::vector<QRect>& labels)
+{
+    for (size_t i = 0; i < labels.size(); ++i)
+        for (size_t j = i + 1; j < labels.size(); ++j)
+            if (labels[i].intersects(labels[j]))
+                return true;
+    return false;
+}
+
+// A dive of 200,000 samples every 2 s lasts 111 hours: its axis has a tick every 20
+// hours, and the labels stand apart.
+TEST_F(DetailsFrmTest, ALongDivesTimeLabelsStandApart)
+{
+    const qint64 id = AddTenSampleDive({{"BTIME", 6667}});
+    Open(id);
+    EXPECT_EQ(Form().TimeTicks, 6);
+    EXPECT_EQ(Form().XG->Labels(), (QStringList{"1200", "2400", "3600", "4800", "6000", "7200"}));
+    const std::vector<QRect> shown = ShownLabels(*Form().XG);
+    EXPECT_EQ(shown.size(), 7u) << "the origin and every label";
+    EXPECT_FALSE(AnyOverlap(shown));
+}
+
+// Ticks closer than their labels are long: every second (third ...) label shows, from
+// the origin on, and none overlaps; a wider strip shows them all again.
+TEST_F(DetailsFrmTest, AxisLabelsTooCloseForTheirLengthAreThinned)
+{
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+    } cases[] = {{Qt::Horizontal, {240, 20}}, {Qt::Vertical, {40, 120}}};
+    for (const Case& c : cases) {
+        AxisStrip strip(c.orientation);
+        strip.setFixedSize(c.size);
+        QStringList labels;
+        for (int i = 1; i <= 20; ++i)
+            labels << QString::number(i * 1000);
+        strip.SetLabels(labels);
+        strip.show();
+        QApplication::processEvents();
+        const std::vector<QRect> shown = ShownLabels(strip);
+        EXPECT_FALSE(AnyOverlap(shown)) << c.orientation;
+        EXPECT_GE(shown.size(), 3u) << c.orientation;
+        EXPECT_LT(shown.size(), 21u) << c.orientation;
+        EXPECT_EQ(strip.Labels(), labels) << "the labels stay, some out of sight";
+        strip.setFixedSize(c.orientation == Qt::Horizontal ? QSize(2000, 20) : QSize(40, 1000));
+        QApplication::processEvents();
+        EXPECT_EQ(ShownLabels(strip).size(), 21u) << c.orientation;
+    }
+}
+
+// A dive of more samples than the graph has columns: each column shows the dive's least
+// and greatest depth in it, and the cursor and the grid walk the dive's own samples.
+TEST_F(DetailsFrmTest, ALongDiveShowsEachColumnsDepthsAndEverySample)
+{
+    const qint64 id = AddDive(DownloadedDive({{"BTIME", 100}}));   // a 6000-second axis, 10 s a column
+    gv.DB->Execute("INSERT INTO DIVE_DC_SETTINGS (DIVEID, UNITS, HOUR, ALTTIME, MAXDEPTH) VALUES (?, 0, 0, 0, 200)",
+                   {id});
+    gv.DB->Execute("WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 6000) "
+                   "INSERT INTO DIVEDETAILS (DIVEID, ORDNO, RECORDTYPE, BTIME, DEPTH, TDEPTH, VARI, TEMP, PO2, ALARM) "
+                   "SELECT ?, n, 0, n, CASE WHEN n % 2 THEN 20 ELSE 80 END, 0, 0, 72, 0, 0 FROM k",
+                   {id});
+    Open(id);
+    ASSERT_EQ(Form().SampleCount, 6000);
+    const QImage p = Form().tmpPic;
+    for (int x = 2; x < GraphWidth - 2; ++x) {
+        EXPECT_TRUE(Near(p, x, 80, 1, IsBlue)) << "20 ft in column " << x;
+        EXPECT_TRUE(Near(p, x, 320, 1, IsBlue)) << "80 ft in column " << x;
+        if (x > 4) {   // past the stroke down from the surface
+            EXPECT_FALSE(IsBlue(p.pixel(x, 72)) || IsBlue(p.pixel(x, 328))) << "beyond the depths in column " << x;
+        }
+    }
+    const DataGrid& grid = *Form().DetailGrid;
+    EXPECT_EQ(grid.Rows(), 6000);
+    EXPECT_EQ(grid.Cell(4321, "Time"), "01:12:02");
+    EXPECT_EQ(grid.Cell(4321, "Depth"), "80 FT");
+    Form().Graph_KeyDown(DetailsFrm::KeyRight, {});
+    EXPECT_EQ(Form().CursorIndex, 2);
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Cell("Time"), "00:00:03");
+    Form().GraphControl_ItemClick("LastData");
+    EXPECT_EQ(grid.Cell("Time"), "01:40:00");
+}
+
 TEST_F(DetailsFrmTest, DrawsTheProfileFromTheSurface)
 {
     Open(AddTenSampleDive());

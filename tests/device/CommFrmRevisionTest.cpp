@@ -55,6 +55,7 @@ TEST_P(RevisionTest, OnlyAConfirmedRevisionIsStored)
     LogLines log;
     LogLines::Lines().clear();
     CommFrm& f = Open(ReadSettingsMode);
+    QCoreApplication::processEvents();   // the window's opening tests the interface and sleeps the unit
     const size_t sleepsAtLoad = device.FramesOf(Sleep).size();
     f.Cmd_ItemClick(CmdKey::Start);
 

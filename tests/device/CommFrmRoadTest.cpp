@@ -3,6 +3,7 @@
 #include "platform/folders/Folders.h"
 #include "tests/device/CommFrmRig.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 
@@ -20,6 +21,48 @@ TEST_F(CommFrmRoadTest, StartListsTheDevicesDivesAndStoresTheUnitsSettings)
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 1);
     EXPECT_EQ(Count("Select count(*) from DC_NAV where DCSERIALNO = 10203"), 4);
     EXPECT_TRUE(f.SetAwakeTimer->isActive());
+}
+
+// The window is built at once, and the interface's test and the device's sleep run once
+// it shows, on the real clock: the window answers during their pauses, its commands stay
+// on, and one given meanwhile runs once they have ended.
+TEST_F(CommFrmRoadTest, TheOpeningsTestRunsOnceTheWindowShowsWhileItAnswers)
+{
+    SteadyClock steady(0.01);
+    for (const bool startDuringTheTest : {false, true}) {
+        SCOPED_TRACE(startDuringTheTest ? "Start during the test" : "Start after it");
+        const size_t testsBefore = device.FramesOf(CmdTest).size();
+        gv.CommMode = DownloadMode;
+        frm = std::make_unique<CommFrm>(port, steady);
+        CommFrm& f = *frm;
+        f.show();
+        EXPECT_EQ(device.FramesOf(CmdTest).size(), testsBefore) << "nothing sent while the window is built";
+        EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "");
+        bool answeredDuringTheTest = false, startOn = false;   // posted after the window's own start of the test
+        QTimer::singleShot(0, [&] {
+            answeredDuringTheTest = f.RoutineRunning();
+            startOn = f.Cmd->Items(CmdKey::Start).Enabled();
+            if (startDuringTheTest)
+                f.Cmd_ItemClick(CmdKey::Start);
+        });
+        for (int turn = 0; turn < 1000 && (f.Cmd->Items(CmdKey::Message).Text().isEmpty() || f.RoutineRunning());
+             ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_TRUE(answeredDuringTheTest);
+        EXPECT_TRUE(startOn);
+        EXPECT_TRUE(f.M.VavedaverFound);
+        EXPECT_EQ(device.FramesOf(CmdTest).size(), testsBefore + 1);
+        EXPECT_FALSE(device.FramesOf(CmdSleep).empty());
+        if (!startDuringTheTest) {
+            EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "USB Vavedaver FOUND.");
+            EXPECT_EQ(f.focusWidget(), static_cast<QWidget*>(f.Cmd->Button(CmdKey::Start)))
+                << "the keys stand on Start";
+            f.Cmd_ItemClick(CmdKey::Start);
+        }
+        EXPECT_EQ(Keys(), (std::vector<QString>{"1", "2", "3"}));
+        EXPECT_EQ(device.FramesOf(CmdTest).size(), testsBefore + 1) << "the interface is tested once";
+        frm.reset();   // before the clock it runs on
+    }
 }
 
 TEST_F(CommFrmRoadTest, TickingADiveAddsOneStatusLineAndUntickingRemovesIt)

@@ -3,8 +3,10 @@
 #include "dive/core/DiveCatalogs.h"
 #include "shell/core/DiveRows.h"
 #include "shell/core/LogCheck.h"
+#include "shell/core/MDI_Commands.h"
 #include "shell/core/StateCodes.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -270,6 +272,57 @@ TEST_F(DiveSaveTest, ManualDiveTakesATypedModelAndSerial)
     EXPECT_EQ(model, 1);
     EXPECT_EQ(gv.DB->Scalar("Select MODELNAME from DC_PROPERTIES where MODELID = ?", {model}).ToString(), "O'NEIL X1");
     EXPECT_EQ(Stored(id, "MODELSERNO").ToLong(), 1234);
+}
+
+// A model name typed over the one shown is asked about, and Yes stores it, even when
+// the new name takes the very id the dive already holds (an id left by a model that is
+// no longer in the list, so the box shows "N/A").
+TEST_F(DiveSaveTest, ATypedModelNameIsAChangeWhateverIdItTakes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<qint64, const char*>> models;   // DC_PROPERTIES before
+        qint64 stored;                                        // the dive's MODELID
+        const char* typed;
+        bool asked;
+        qint64 saved;   // the dive's MODELID after Yes
+    } cases[] = {
+        {"a new name after ids 1 and 2", {{1, "ALPHA"}, {2, "BETA"}}, 0, "gamma", true, 3},
+        {"a new name taking the id the dive holds", {{1, "ALPHA"}, {2, "BETA"}}, 3, "gamma", true, 3},
+        {"model 1 in the list, the dive on id 2", {{1, "ALPHA"}}, 2, "another", true, 2},
+        {"models 1 and 6000 in the list, the dive on id 2", {{1, "ALPHA"}, {6000, "LAST"}}, 2, "another", true, 2},
+        {"6000 used, a new name takes id 1", {{6000, "LAST"}}, 0, "low", true, 1},
+        {"6000 used, the dive on id 1", {{6000, "LAST"}}, 1, "low", true, 1},
+        {"an existing name", {{1, "ALPHA"}, {2, "BETA"}}, 1, "beta", true, 2},
+        {"an empty name", {{1, "ALPHA"}}, 1, "", true, 0},
+        {"the name shown, in small letters", {{1, "ALPHA"}}, 1, "alpha", false, 1},
+        {"N/A over a model not in the list", {{1, "ALPHA"}}, 2, "N/A", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gv.DB->Execute("Delete from DC_PROPERTIES where MODELID < 6001");
+        for (const auto& [modelId, name] : c.models)
+            gv.DB->Execute("Insert into DC_PROPERTIES (MODELID, MODELNAME) values (?, ?)", {modelId, name});
+        gv.DB->Execute("Delete from DIVEDATA");
+        const qint64 id = AddDive(ManualDive({{"MODELID", c.stored}}));
+        Show(id);
+        TypeAndLeave(form->Text3(DiveText::Model), c.typed);
+        if (c.asked)
+            dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes);
+        if (form->Dive_IsAnyChange() && AskToSaveChanges()) {
+            ASSERT_TRUE(form->DIVE_Update_DiveData());
+        }
+        EXPECT_TRUE(dialogs.Pending().isEmpty()) << "not asked";
+        EXPECT_EQ(Stored(id, "MODELID").ToLong(), c.saved);
+        const QString name = QString::fromLatin1(c.typed).toUpper();
+        if (c.asked && !name.isEmpty()) {
+            EXPECT_EQ(gv.DB->Scalar("Select MODELID from DC_PROPERTIES where MODELNAME = ?", {name}).ToLong(), c.saved);
+        }
+        const qint64 listed = gv.DB->Scalar("Select COUNT(*) from DC_PROPERTIES where MODELID < 6001").ToLong();
+        const bool added = std::ranges::none_of(c.models, [&](const auto& m) { return m.second == name; }) &&
+                           c.asked && !name.isEmpty();
+        EXPECT_EQ(listed, qint64(c.models.size()) + (added ? 1 : 0));
+    }
 }
 
 // With every id below the built-in models taken, a typed model is refused once and

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
 namespace kvl::test {
 namespace {
 
@@ -225,7 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Dives, TimeAxisTest,
                                            AxisCase{"Negative", -5, 1, 1, 60}, AxisCase{"Ten", 10, 1, 10, 600},
                                            AxisCase{"Eleven", 11, 2, 6, 720}, AxisCase{"Twelve", 12, 2, 6, 720},
                                            AxisCase{"FortySeven", 47, 5, 10, 3000},
-                                           AxisCase{"TwoHundredOne", 201, 60, 4, 14400}),
+                                           AxisCase{"TwoHundredOne", 201, 60, 4, 14400},
+                                           AxisCase{"TenHours", 600, 60, 10, 36000},
+                                           AxisCase{"TenHoursAndAMinute", 601, 120, 6, 43200},
+                                           AxisCase{"FiftyHours", 3000, 300, 10, 180000},
+                                           AxisCase{"TwoHundredThousandSamples", 6667, 1200, 6, 432000},
+                                           AxisCase{"Longest", 1'000'000, 120000, 9, 64800000}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DepthAxisTest, Scales)
@@ -257,6 +267,123 @@ TEST(SegmentsTest, RedOnlyForFastAscents)
     EXPECT_TRUE(segments[2].fastAscent) << "ascending with band 5 above 4";
     EXPECT_FALSE(segments[3].fastAscent) << "level";
     EXPECT_FALSE(BuildSegments(t, d, {5, 4, 5, 5, 4}, 5, 4)[2].fastAscent) << "band 4 is not above 4";
+}
+
+// A long dive of uneven depths, samples every 2 s with now and then several at one time.
+struct LongLine {
+    std::vector<qint32> times;
+    std::vector<float> depths;
+    std::vector<quint8> bands;
+    int count = 0;
+
+    explicit LongLine(int n) : count(n)
+    {
+        quint32 seed = 12345;
+        const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+        qint32 t = 0;
+        for (int i = 0; i < n; ++i) {
+            t += next() % 5 == 0 ? 0 : 2;
+            times.push_back(t);
+            depths.push_back(float(next() % 1000) / 10);
+            bands.push_back(quint8(next() % 6));
+        }
+    }
+};
+
+// The points of the line the strokes draw, in order: where each stroke starts, then the last end.
+std::vector<std::pair<double, double>> Points(const std::vector<ProfileSegment>& segments)
+{
+    std::vector<std::pair<double, double>> points;
+    for (const ProfileSegment& s : segments)
+        points.emplace_back(s.t0, s.d0);
+    if (!segments.empty())
+        points.emplace_back(segments.back().t1, segments.back().d1);
+    return points;
+}
+
+TEST(ScreenSegmentsTest, ADiveOfNoMoreSamplesThanColumnsKeepsEveryStroke)
+{
+    const LongLine dive(300);
+    const auto all = BuildSegments(dive.times, dive.depths, dive.bands, dive.count, 4);
+    for (int columns : {300, 1000}) {
+        const auto shown = ScreenSegments(dive.times, dive.depths, dive.bands, dive.count, 4,
+                                          {0, double(dive.times.back()), columns});
+        ASSERT_EQ(shown.size(), all.size()) << columns;
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(shown[i].t0, all[i].t0);
+            EXPECT_EQ(shown[i].d0, all[i].d0);
+            EXPECT_EQ(shown[i].t1, all[i].t1);
+            EXPECT_EQ(shown[i].d1, all[i].d1);
+            EXPECT_EQ(shown[i].fastAscent, all[i].fastAscent);
+        }
+    }
+}
+
+// Each column shows its least and greatest depth, every point drawn is one of the dive's,
+// the line runs on in time order, and a column costs four points at most.
+TEST(ScreenSegmentsTest, ALongDiveKeepsEachColumnsLeastAndGreatestDepth)
+{
+    const LongLine dive(20'000);
+    struct Window {
+        const char* name;
+        ScreenWindow window;
+    } windows[] = {
+        {"whole", {0, double(dive.times.back()), 500}},
+        {"zoomed", {10'000, 5'000, 300}},
+        {"uneven columns", {0, 7'777, 333}},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        const ScreenWindow& win = w.window;
+        const auto shown = ScreenSegments(dive.times, dive.depths, dive.bands, dive.count, 4, win);
+        const auto points = Points(shown);
+        const auto columnOf = [&win](double t) {
+            return std::clamp(int(std::floor((t - win.start) * win.columns / win.span)), -1, win.columns);
+        };
+        std::map<int, std::pair<double, double>> expected, drawn;   // column: least, greatest
+        std::set<std::pair<double, double>> ofTheDive{{0.0, 0.0}};
+        const auto widen = [](std::map<int, std::pair<double, double>>& m, int column, double depth) {
+            auto [at, added] = m.try_emplace(column, depth, depth);
+            at->second = {std::min(at->second.first, depth), std::max(at->second.second, depth)};
+        };
+        widen(expected, columnOf(0), 0);
+        for (int i = 0; i < dive.count; ++i) {
+            widen(expected, columnOf(dive.times[size_t(i)]), dive.depths[size_t(i)]);
+            ofTheDive.emplace(dive.times[size_t(i)], dive.depths[size_t(i)]);
+        }
+        for (const auto& [t, d] : points) {
+            EXPECT_TRUE(ofTheDive.count({t, d})) << t << " " << d << " is no point of the dive";
+            widen(drawn, columnOf(t), d);
+        }
+        EXPECT_EQ(drawn, expected);
+        for (size_t i = 0; i + 1 < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].t1, shown[i + 1].t0);
+            EXPECT_EQ(shown[i].d1, shown[i + 1].d0);
+            EXPECT_LE(shown[i].t0, shown[i].t1);
+        }
+        EXPECT_LE(points.size(), size_t(win.columns + 2) * 4);
+    }
+}
+
+// A fast ascent keeps its red in the column it lies in, and no stroke turns red without one.
+TEST(ScreenSegmentsTest, AKeptStrokeIsAFastAscentWhenOneItStandsForIs)
+{
+    LongLine dive(5'000);
+    std::fill(dive.bands.begin(), dive.bands.end(), quint8(0));
+    const int fast = 3'001;
+    dive.depths[fast] = 90;
+    dive.depths[fast + 1] = 10;
+    dive.bands[fast] = 5;
+    const ScreenWindow window{0, double(dive.times.back()), 100};
+    const auto shown = ScreenSegments(dive.times, dive.depths, dive.bands, dive.count, 4, window);
+    const auto red = [](const ProfileSegment& s) { return s.fastAscent; };
+    ASSERT_EQ(std::count_if(shown.begin(), shown.end(), red), 1);
+    const ProfileSegment& stroke = *std::find_if(shown.begin(), shown.end(), red);
+    EXPECT_LE(stroke.t0, dive.times[fast]);
+    EXPECT_GE(stroke.t1, dive.times[fast + 1]);
+    dive.bands[fast] = 4;   // not above the limit
+    const auto calm = ScreenSegments(dive.times, dive.depths, dive.bands, dive.count, 4, window);
+    EXPECT_TRUE(std::none_of(calm.begin(), calm.end(), [](const ProfileSegment& s) { return s.fastAscent; }));
 }
 
 struct PointCase {

@@ -1,6 +1,9 @@
 #include "tests/device/core/DeviceTestBase.h"
 #include "tests/device/core/LinkRig.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <random>
 
 namespace kvl::test {
@@ -177,6 +180,42 @@ TEST_F(LinkLayerTest, TestReplySleepAndWriteAcknowledgement)
     rig.comm.ShowQorData(QByteArray("Z"));
     EXPECT_TRUE(l.AckReceived);
     EXPECT_EQ(l.CurrentCommand, CmdWritePage);
+}
+
+// A pause on the real clock lets the event loop run, so the window answers, but what
+// the device sends meanwhile is taken only at the turn of the loop after the pause, as
+// a port that was not read meanwhile would hand it on; a discard after the pause drops it.
+TEST_F(LinkLayerTest, APauseAnswersTheWindowAndTakesNoReplyUntilItEnds)
+{
+    for (const bool discard : {false, true}) {
+        SCOPED_TRACE(discard ? "discarded" : "taken");
+        SteadyClock clock(0.01);
+        LinkRig real;   // its device and port, on a link of the real clock
+        real.Load("three_dives.json");
+        real.comm.SetPort(nullptr);
+        CommLink comm{real.members, real.surface, clock};
+        comm.SetPort(&real.port);
+        ASSERT_TRUE(real.Open());
+        comm.Link.CurrentCommand = CmdTest;
+        comm.Link.CmdBuffer[0] = CmdTest;
+        comm.SendCommand(1);
+        bool answered = false;
+        QString takenDuring = QStringLiteral("not run");
+        QTimer::singleShot(0, [&] {
+            answered = true;
+            takenDuring = real.members.TestReplyText;
+        });
+        comm.Delay(LinkTiming::SleepPause);
+        EXPECT_TRUE(answered) << "the event loop ran during the pause";
+        EXPECT_EQ(takenDuring, "");
+        EXPECT_EQ(real.members.TestReplyText, "") << "nothing taken as the pause ends";
+        if (discard)
+            comm.DiscardInput();
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(real.members.TestReplyText.isEmpty(), discard);
+        EXPECT_EQ(comm.Link.ReplyDone, !discard);
+    }
 }
 
 TEST_F(LinkLayerTest, ReceivedDataGoesToTheHandlerOfTheDeviceFamily)
