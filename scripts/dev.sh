@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(g++ cmake ninja-build ccache pkg-config
+PACKAGES=(g++ cmake ninja-build ccache mold pkg-config
           qt6-base-dev qt6-serialport-dev qt6-qpa-plugins fonts-dejavu-core poppler-utils
           libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
 BUILD_DIR=${KVL_BUILD_DIR:-build}
@@ -34,20 +34,56 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)" || die "the build failed (see the compiler messages above)"
 }
 
+# Runs one benchmark program into out; leaves out.failed when it aborts or a benchmark
+# reports an error (never on a figure).
+run_benchmark() {
+    local b=$1 out=$2
+    if ! KVL_SHARE_DIR=$share QT_QPA_PLATFORM=offscreen "$b" >"$out" 2>&1 || grep -q "ERROR OCCURRED" "$out"; then
+        touch "$out.failed"
+    fi
+}
+
 # Runs every benchmark program (briefly with KVL_BENCH_SHORT=1) and fails when one aborts
-# or a benchmark reports an error; never on a figure.
+# or a benchmark reports an error. A short run only shows that each runs to its end, so
+# the programs run side by side; a full run takes them one at a time, undisturbed.
 run_benchmarks() {
-    local b out failed=() share=${KVL_SHARE_DIR:-$(realpath -m "$BUILD_DIR/share")}
-    out=$(mktemp)
+    local b name dir names=() failed=() share=${KVL_SHARE_DIR:-$(realpath -m "$BUILD_DIR/share")}
+    dir=$(mktemp -d)
     for b in "$BUILD_DIR"/bench/bench_*; do
         [ -f "$b" ] && [ -x "$b" ] || continue
-        echo "dev.sh: ${b##*/}"
-        if ! KVL_SHARE_DIR=$share QT_QPA_PLATFORM=offscreen "$b" 2>&1 | tee "$out" || grep -q "ERROR OCCURRED" "$out"; then
-            failed+=("${b##*/}")
+        name=${b##*/}
+        names+=("$name")
+        if [ "${KVL_BENCH_SHORT:-0}" = 1 ]; then
+            while (($(jobs -rp | wc -l) >= $(nproc))); do wait -n || true; done
+            run_benchmark "$b" "$dir/$name" &
+        else
+            echo "dev.sh: $name"
+            run_benchmark "$b" "$dir/$name"
+            cat "$dir/$name"
         fi
     done
-    rm -f "$out"
+    wait
+    for name in "${names[@]}"; do
+        if [ "${KVL_BENCH_SHORT:-0}" = 1 ]; then
+            echo "dev.sh: $name"
+            cat "$dir/$name"
+        fi
+        [ ! -e "$dir/$name.failed" ] || failed+=("$name")
+    done
+    rm -rf "$dir"
     ((${#failed[@]} == 0)) || die "benchmarks that aborted or reported an error: ${failed[*]}"
+}
+
+# A folder for the tests' files: on a RAM disk where one has room, as the tests write and
+# sync many small logs (on a disk, waiting for the syncs is most of their time).
+test_tmpdir() {
+    local free_kb
+    free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
+    if [ -w /dev/shm ] && [ "${free_kb:-0}" -ge $((4 * 1024 * 1024)) ]; then
+        mktemp -d /dev/shm/kvl-test.XXXXXX
+    else
+        mktemp -d
+    fi
 }
 
 case "${1:-}" in
@@ -65,6 +101,9 @@ case "${1:-}" in
         KVL_PORT=$pty "$BUILD_DIR/kvl" ;;
     test)
         install_missing; build
+        TMPDIR=$(test_tmpdir)
+        export TMPDIR
+        trap 'rm -rf "$TMPDIR"' EXIT
         KVL_BENCH_SHORT=1 run_benchmarks
         cd "$BUILD_DIR"
         QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure -j "$(nproc)" \
