@@ -30,7 +30,8 @@ QString NoteOf(const LogFileState& state)
 
 QStringList Notes()
 {
-    return ReadKvlSetting(kNotesSetting).split(';', Qt::SkipEmptyParts);
+    const QString kept = ReadKvlSetting(kNotesSetting);
+    return kept == QLatin1String(RegNotFound) ? QStringList() : kept.split(';', Qt::SkipEmptyParts);
 }
 
 void KeepNotes(const QStringList& notes)

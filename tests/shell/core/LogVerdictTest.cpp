@@ -95,6 +95,9 @@ TEST_F(LogVerdictTest, ALogClosedSoundAndUnchangedIsNotCheckedAgain)
     Close();
     EXPECT_FALSE(OpenAndWriteChecks(Log(), "third")) << "each clean close notes the log anew";
     EXPECT_EQ(gv.DB->Scalar("Select MEMO from DIVEDATA where DIVEID = 1").ToString(), "third");
+    Close();
+    EXPECT_EQ(ReadKvlSetting("CheckedLogs").split(';'), QStringList{ReadKvlSetting("CheckedLogs")})
+        << "one note, and no word of a setting not found";
 }
 
 // A log opened without a write and closed keeps the verdict of its check once that ran.
