@@ -75,15 +75,18 @@ run_benchmarks() {
 }
 
 # A folder for the tests' files: on a RAM disk where one has room, as the tests write and
-# sync many small logs (on a disk, waiting for the syncs is most of their time).
+# sync many small logs (on a disk, waiting for the syncs is most of their time). Open to
+# every user as /tmp is: some tests run a step as another user.
 test_tmpdir() {
-    local free_kb
+    local free_kb dir
     free_kb=$(df -Pk /dev/shm 2>/dev/null | awk 'NR == 2 { print $4 }')
     if [ -w /dev/shm ] && [ "${free_kb:-0}" -ge $((4 * 1024 * 1024)) ]; then
-        mktemp -d /dev/shm/kvl-test.XXXXXX
+        dir=$(mktemp -d /dev/shm/kvl-test.XXXXXX)
     else
-        mktemp -d
+        dir=$(mktemp -d)
     fi
+    chmod 1777 "$dir"
+    echo "$dir"
 }
 
 case "${1:-}" in
