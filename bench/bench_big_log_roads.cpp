@@ -29,13 +29,11 @@
 
 #include <QFile>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <map>
 #include <vector>
 
 namespace {
@@ -47,26 +45,14 @@ int SamplesOf(int dives)
     return bench::ShortRun() || dives > 50'000 ? 2 : 200;
 }
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The log of this many dives, made once per run.
 const QString& LogOf(int dives)
 {
-    static std::map<int, QString> paths;
-    QString& path = paths[dives];
-    if (path.isEmpty()) {
-        path = Folder().filePath(QString("dives%1.dlg").arg(dives));
-        test::MakeBigLog(path, {.dives = dives,
-                                .samplesPerDive = SamplesOf(dives),
-                                .downloaded = true,
-                                .peoplePerKind = 50,
-                                .names = std::min(dives, 10'000)});
-    }
-    return path;
+    return test::BigLogMadeOnce({.dives = dives,
+                                 .samplesPerDive = SamplesOf(dives),
+                                 .downloaded = true,
+                                 .peoplePerKind = 50,
+                                 .names = std::min(dives, 10'000)});
 }
 
 // The program's memory in use now, in MB.
@@ -119,7 +105,7 @@ void StartUpOn(const QString& path)
 // A copy of the log of this many dives, for a road that changes it.
 QString CopyOf(int dives)
 {
-    const QString copy = Folder().filePath("work.dlg");
+    const QString copy = test::ScratchFile("work.dlg");
     QFile::remove(copy);
     QFile::copy(LogOf(dives), copy);
     return copy;

@@ -16,14 +16,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <utility>
 
 namespace {
@@ -35,22 +33,10 @@ const int kBigLog = bench::ShortRun() ? 2'000 : 50'000;
 const int kSamplesPerDive = bench::ShortRun() ? 10 : 200;
 constexpr int kProbeMs = 5;
 
-QTemporaryDir& Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // The log of this many dives, made once per run.
 const QString& LogOf(int dives)
 {
-    static std::map<int, QString> paths;
-    QString& path = paths[dives];
-    if (path.isEmpty()) {
-        path = Folder().filePath(QString("dives%1.dlg").arg(dives));
-        test::MakeBigLog(path, {dives, kSamplesPerDive});
-    }
-    return path;
+    return test::BigLogMadeOnce({dives, kSamplesPerDive});
 }
 
 // The longest the main thread goes without answering, from its making on.
@@ -99,7 +85,7 @@ void TimeRoad(benchmark::State& state, const std::function<QString()>& road)
 void BM_Restore(benchmark::State& state)
 {
     const QString backup = LogOf(int(state.range(0)));
-    const QString target = Folder().filePath("Restored.dlg");
+    const QString target = test::ScratchFile("Restored.dlg");
     TimeRoad(state, [&] {
         BackupRestore restore(backup, target, {});
         ProgressWindow progress(nullptr, "Restore Data", "Restoring the data file...");
@@ -112,7 +98,7 @@ void BM_Restore(benchmark::State& state)
 void BM_Backup(benchmark::State& state)
 {
     const QString log = LogOf(int(state.range(0)));
-    const QString target = Folder().filePath("Trip.bak");
+    const QString target = test::ScratchFile("Trip.bak");
     TimeRoad(state, [&] {
         ProgressWindow progress(nullptr, "Backup", "Backing up the data file...");
         QString error;

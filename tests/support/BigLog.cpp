@@ -3,8 +3,10 @@
 #include "tests/support/LogFixture.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 
 namespace kvl::test {
 
@@ -204,6 +206,23 @@ std::unique_ptr<db::Database> MakeBigLog(const QString& path, const BigLogShape&
     auto db = db::Database::Open(path);
     AddDives(*db, shape);
     return db;
+}
+
+QString ScratchFile(const QString& name)
+{
+    static QTemporaryDir folder;
+    return folder.filePath(name);
+}
+
+const QString& BigLogMadeOnce(const BigLogShape& shape)
+{
+    static std::map<int, QString> paths;
+    QString& path = paths[shape.dives];
+    if (path.isEmpty()) {
+        path = ScratchFile(QStringLiteral("dives%1.dlg").arg(shape.dives));
+        MakeBigLog(path, shape);
+    }
+    return path;
 }
 
 } // namespace kvl::test

@@ -55,4 +55,10 @@ void AddDives(db::Database& db, const BigLogShape& shape);
 // A fresh log from the template at path, filled by AddDives and opened.
 std::unique_ptr<db::Database> MakeBigLog(const QString& path, const BigLogShape& shape);
 
+// A file of name in a folder of this process's own, removed as the process ends.
+QString ScratchFile(const QString& name);
+// The log of shape, made by MakeBigLog the first time a log of its number of dives is
+// asked for (a benchmark's logs, made once per run).
+const QString& BigLogMadeOnce(const BigLogShape& shape);
+
 } // namespace kvl::test
