@@ -2,12 +2,12 @@
 // a second whole identity reply, the log's record of the unit or a fresh wake
 // confirms goes into the log; a damaged one never does.
 #include "settings/core/SettingsRecords.h"
+#include "shell/core/Lookups.h"
 #include "tests/device/CommFrmRig.h"
 
 namespace kvl {
 namespace {
 
-constexpr qint32 QX07 = 6774;
 constexpr qint32 Serial = 10203;
 constexpr int Wake = 0x90;
 constexpr int Sleep = 0x98;
@@ -49,7 +49,7 @@ TEST_P(RevisionTest, OnlyAConfirmedRevisionIsStored)
 {
     const RevisionCase& c = GetParam();
     if (*c.logged)
-        settings::WriteSettingsRow(*gv.DB, {QX07, Serial}, {{"FIRMWAREREV", QString(c.logged)}});
+        settings::WriteSettingsRow(*gv.DB, {kServedModel, Serial}, {{"FIRMWAREREV", QString(c.logged)}});
     for (const char* fault : c.faults)
         AddFault(fault);
     LogLines log;

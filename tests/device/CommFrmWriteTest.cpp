@@ -2,6 +2,7 @@
 // window: the pages the device ends up holding, the clock, and the ways a write
 // is refused or fails.
 #include "settings/core/SettingsRecords.h"
+#include "shell/core/Lookups.h"
 #include "tests/device/CommFrmRig.h"
 
 #include <map>
@@ -12,7 +13,6 @@ namespace {
 using settings::NavLegRow;
 using settings::SettingsValues;
 
-constexpr qint32 QX07 = 6774;
 constexpr int WritePageCommand = 0x40;
 constexpr int SetClockCommand = 0x94;
 
@@ -34,13 +34,13 @@ protected:
 
     void EditSet(qint64 systemClock, const std::vector<NavLegRow>& legs)
     {
-        settings::WriteSettingsRow(*gv.DB, {QX07, settings::EditedSerial},
+        settings::WriteSettingsRow(*gv.DB, {kServedModel, settings::EditedSerial},
                                    {{"MAXDEPTH", 200}, {"EDT", 130}, {"PO2", 150}, {"BACKLIGHT", 2},
                                     {"DIVESAMPLE", 3}, {"HOUR", 0}, {"AUDIBLEALARM", -1}, {"FO2", -1},
                                     {"UNITS", 1}, {"WATER", 0}, {"NAVBACKLIGHT", 0}, {"CHRONO", 0},
                                     {"CHRONO_ASCENT_ON_OFF", -1}, {"NAVDIVE", -1}, {"ALTTIME", -1},
                                     {"SYSTEMCLOCK", systemClock}});
-        settings::ReplaceLegs(*gv.DB, {QX07, settings::EditedSerial}, legs);
+        settings::ReplaceLegs(*gv.DB, {kServedModel, settings::EditedSerial}, legs);
     }
 
     CommFrm& Write()
@@ -71,7 +71,7 @@ protected:
         frm.reset();
     }
 
-    const settings::SettingsKey Unit{QX07, 10203};
+    const settings::SettingsKey Unit{kServedModel, 10203};
 
     QByteArray pageFiveBefore;
     // 45 degrees for 1:01:01 with both alarms, 300 degrees for 10:00 with none.
@@ -115,7 +115,7 @@ TEST_F(CommFrmWriteTest, TheDeviceHoldsTheEditedBlockAndLegsAndTheUnitsRowsFollo
 TEST_F(CommFrmWriteTest, AfterAWriteTheUnitsRowsAreWhatAFreshReadOfTheUnitStores)
 {
     EditSet(settings::KeepDeviceClock, twoLegs);
-    settings::WriteSettingsRow(*gv.DB, {QX07, settings::EditedSerial}, {{"MAXDEPTH", 100}, {"DTR", 7}});
+    settings::WriteSettingsRow(*gv.DB, {kServedModel, settings::EditedSerial}, {{"MAXDEPTH", 100}, {"DTR", 7}});
     CommFrm& f = Write();
     EXPECT_EQ(f.Cmd->Items(CmdKey::Message).Text(), "Writing Setting to QX07...Completed!");
     EXPECT_TRUE(f.SettingsWritten());
@@ -152,7 +152,7 @@ TEST_P(NoLegsTest, OnlyTheSettingsPageIsWrittenAndReadBack)
     EXPECT_EQ(Writes(5), 1u);
     EXPECT_EQ(Page(5)[0], 40);
     EXPECT_EQ(Page(48), legPage);
-    const settings::SettingsKey unit{QX07, f.M.UnitSerialNo};
+    const settings::SettingsKey unit{kServedModel, f.M.UnitSerialNo};
     EXPECT_EQ(settings::ReadLegs(*gv.DB, unit).size(), GetParam().unitLegs);
     EXPECT_EQ(settings::ValueOf(*settings::ReadSettingsRow(*gv.DB, unit), "MAXDEPTH").ToLong(), 200);
 }
@@ -216,7 +216,7 @@ TEST_P(FailedWriteTest, StopsAtThePageWithNoClockNoSuccessAndTheUnitsRowsAsTheyW
     ReadUnit();
     const auto before = UnitRows();
     EditSet(settings::SetDeviceClock, twoLegs);
-    settings::WriteSettingsRow(*gv.DB, {QX07, settings::EditedSerial}, {{"MAXDEPTH", 25}});
+    settings::WriteSettingsRow(*gv.DB, {kServedModel, settings::EditedSerial}, {{"MAXDEPTH", 25}});
     AddFault(GetParam().fault);
     dialogs.ExpectMsg(GetParam().message + (GetParam().unitTookAPage ? mayHold : QString()));
     CommFrm& f = Write();

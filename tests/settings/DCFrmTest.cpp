@@ -4,12 +4,13 @@
 #include "platform/widgets/CheckList.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FieldBoxes.h"
-#include "platform/widgets/SmartToolBar.h"
 #include "platform/widgets/MaskedEdit.h"
+#include "platform/widgets/SmartToolBar.h"
 #include "settings/DCFrm.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
+#include "shell/core/Lookups.h"
 #include "tests/support/Keys.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/LogFixture.h"
@@ -29,8 +30,6 @@ namespace kvl::test {
 namespace {
 
 using settings::OptionPair;
-
-constexpr qint32 Model = 6774;
 
 class DCFrmTest : public KvlTest {
 protected:
@@ -52,14 +51,14 @@ protected:
     DCFrm& Frm() { return DCFrm::Instance(); }
     void AddUnit(qint32 serial, const Columns& columns = {})
     {
-        Columns all = {{"DCID", Model}, {"DCSERIALNO", serial}, {"FIRMWAREREV", QString::number(serial)}};
+        Columns all = {{"DCID", kServedModel}, {"DCSERIALNO", serial}, {"FIRMWAREREV", QString::number(serial)}};
         all.insert(all.end(), columns.begin(), columns.end());
         InsertRow(*gv.DB, "DC_SETTINGS", all);
     }
     void AddLegs(qint32 serial, int count)
     {
         for (int leg = 1; leg <= count; ++leg)
-            InsertRow(*gv.DB, "DC_NAV", {{"DCID", Model}, {"DCSERIALNO", serial}, {"LEGNO", leg},
+            InsertRow(*gv.DB, "DC_NAV", {{"DCID", kServedModel}, {"DCSERIALNO", serial}, {"LEGNO", leg},
                                          {"HEADING", 10 * leg}, {"CDT", 60 * leg}, {"AUDIBLEALARM", -1}});
     }
     db::Value Edited(const QString& column)
@@ -84,7 +83,7 @@ TEST_F(DCFrmTest, ShowsTheSmallestUnitOrTheChosenOne)
     AddUnit(1207, {{"MAXDEPTH", 130}, {"UNITS", 1}});
     Frm().DC_InitDC();
     EXPECT_EQ(gv.ModelName, "QX07");
-    EXPECT_EQ(gv.SelectedModelID, Model);
+    EXPECT_EQ(gv.SelectedModelID, kServedModel);
     ASSERT_EQ(Frm().Serial_Combo->count(), 2);
     EXPECT_EQ(Frm().Serial_Combo->itemText(0), "1207");
     EXPECT_EQ(Frm().Serial_Combo->Text(), "1207");
@@ -448,7 +447,7 @@ TEST_F(DCFrmTest, AnEmptyModelListAndAFailedSaveAreReported)
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Exclamation);
     EXPECT_EQ(Frm().Model_Combo->count(), 0);
 
-    gv.SelectedModelID = Model;
+    gv.SelectedModelID = kServedModel;
     Frm().TimeTxt->SetText("01:00");
     gv.DB->Execute("CREATE TRIGGER no_row BEFORE INSERT ON DC_SETTINGS BEGIN SELECT RAISE(ABORT, 'full'); END");
     dialogs.ExpectMsg("Could not save the dive computer settings.");
@@ -460,7 +459,7 @@ TEST_F(DCFrmTest, AnEmptyModelListAndAFailedSaveAreReported)
 // On a log that takes no writes the road's own message names the log's refusal beneath.
 TEST_F(DCFrmTest, ASaveOnALogThatTakesNoWritesNamesItsCause)
 {
-    gv.SelectedModelID = Model;
+    gv.SelectedModelID = kServedModel;
     Frm().TimeTxt->SetText("01:00");
     gv.DB->GuardWrites([](db::Database& log) { throw db::WriteRefused(DamagedLogText(log.Path())); });
     dialogs.ExpectMsg("Could not save the dive computer settings.\n" + DamagedLogText(gv.DB->Path()));

@@ -37,7 +37,6 @@ const char kWaitWord[] = "Please wait: the data file is being checked.";
 const char kNotSaved[] = "Could not save the diver's information.";
 const char kEndUnsaved[] = "The data file is still being checked, and what you changed is saved once the check "
                            "ends. Do you want to end the program without saving it?";
-const char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
 
 // A log whose check lasts long enough for the commands to come while a write waits;
 // made once, copied for each test (a copy is a file never checked).

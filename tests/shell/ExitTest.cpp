@@ -8,11 +8,11 @@
 #include "platform/widgets/PropertyGrid.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
+#include "shell/MDI_MainFrm.h"
+#include "shell/core/FormCode.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogStore.h"
-#include "shell/MDI_MainFrm.h"
-#include "shell/core/FormCode.h"
 #include "shell/core/StateCodes.h"
 
 #include <QDir>
@@ -24,8 +24,6 @@
 
 namespace kvl::test {
 namespace {
-
-const char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
 
 class ExitTest : public MainFrmTest {
 protected:
@@ -174,7 +172,6 @@ TEST_F(ReplacedLogTest, ACancelledCopyLeavesNothingAndTheLogIsOfferedAgain)
     EXPECT_EQ(db::Database::Open(saved)->Scalar("Select count(*) from DIVEDATA ;").ToLong(),
               gv.DB->Scalar("Select count(*) from DIVEDATA ;").ToLong());
 }
-
 
 // What the diver just typed goes into the copy: the pending edits are taken first (the
 // dive record asks as it always does), the offer follows at their save, and the copy

@@ -21,8 +21,7 @@
 namespace kvl::test {
 namespace {
 
-const char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
-const char kNotSaved[] = "\nThe disk is full.\nWhat you typed is not saved.";
+const char kFullDiskBeneath[] = "\nThe disk is full.\nWhat you typed is not saved.";
 // Small enough that no page of the log can be written, as on a disk with no room left.
 constexpr qint64 kNoRoom = 4096;
 
@@ -52,7 +51,7 @@ protected:
 
 TEST_F(FullDiskTest, LeavingTheDiversFormSaysWhatIsNotSavedAndGoesOn)
 {
-    const QString refused = QStringLiteral("Could not save the diver's information.") + kNotSaved;
+    const QString refused = QStringLiteral("Could not save the diver's information.") + kFullDiskBeneath;
     const struct {
         const char* name;
         const char* typed;   // into the diver's city; none for nothing typed
@@ -93,10 +92,10 @@ TEST_F(FullDiskTest, TheExitEndsAfterTheDiveRecordsAnsweredSave)
     const int result = RunWithFileSizeLimit(kNoRoom, [this] {
         dialogs.SetFailureHook([](const QString&) {});
         dialogs.ExpectMsg("Do you want to save the changes?", MsgAnswer::Yes)
-            .ExpectMsg(QStringLiteral("Data updating error.") + kNotSaved)
+            .ExpectMsg(QStringLiteral("Data updating error.") + kFullDiskBeneath)
             .ExpectMsg(kBackupQuestion, MsgAnswer::No);
         MainFrm().mnuExit_Click();
-        const QStringList said{"Do you want to save the changes?", QStringLiteral("Data updating error.") + kNotSaved,
+        const QStringList said{"Do you want to save the changes?", QStringLiteral("Data updating error.") + kFullDiskBeneath,
                                kBackupQuestion};
         return (dialogs.MessageTexts() == said ? 1 : 0) + (MainFrm().ProgramEnded() ? 2 : 0);
     });

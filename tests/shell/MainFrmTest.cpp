@@ -1,7 +1,7 @@
 #include "tests/shell/MainFrmTest.h"
 
-#include "shell/core/Global_Vars.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/Global_Vars.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,12 +62,6 @@ QString MainFrmTest::WriteFile(const QString& relativePath, const QByteArray& by
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace kvl::test

@@ -2,11 +2,15 @@
 // Tests of the main window: each case starts with a laid-out program folder, a
 // fresh main window and fresh application state, and ends by destroying them.
 
+#include "tests/support/Files.h"
 #include "tests/support/KvlTest.h"
 
 #include <QString>
 
 namespace kvl::test {
+
+// The question Exit asks before the program ends.
+inline constexpr char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
 
 class MainFrmTest : public KvlTest {
 protected:
@@ -24,7 +28,5 @@ protected:
     // Writes a file of the given bytes under the program folder.
     QString WriteFile(const QString& relativePath, const QByteArray& bytes);
 };
-
-QByteArray FileBytes(const QString& path);
 
 } // namespace kvl::test

@@ -33,7 +33,6 @@ namespace kvl::test {
 namespace {
 
 constexpr uid_t kNobody = 65534;
-const char kBackupQuestion[] = "Do you want to backup your PC Vavedaver Program Data?";
 
 // The test's steps run as an ordinary user, as a diver runs the program: a read-only
 // file means nothing to root. As root the effective user is nobody until this goes.

@@ -1,3 +1,4 @@
+#include "tests/support/Files.h"
 #include "tests/support/KilledWrite.h"
 
 #include "platform/db/Db.h"
@@ -32,12 +33,6 @@ constexpr int kFillerBytes = 4000;
 // at that moment, and the child would wait on them for good.
 constexpr char kChildJob[] = "KVL_TEST_KILLED_WRITE";
 enum class Job { KillASave = 1, LeaveAWal = 2 };
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void KillASave(const QString& log, const QString& newName)
 {

@@ -1,6 +1,7 @@
 // A process killed while it converts a dive: the log keeps the dives stored
 // before it and nothing of the dive it was writing.
 #include "device/core/DiveConversion.h"
+#include "shell/core/Lookups.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/LogFixture.h"
 #include "tools/devsim/sim/Fixture.h"
@@ -15,7 +16,6 @@
 namespace kvl::device {
 namespace {
 
-constexpr qint32 QX07 = 6774;
 constexpr qint32 Serial = 10203;
 
 void KillThisProcess(sqlite3_context*, int, sqlite3_value**)
@@ -40,7 +40,7 @@ protected:
     {
         DiveListRecord record;
         DecodeListEntry(image, DevicePage::FirstIndex * PageSlotSize + (n - 1) * IndexEntrySize, 1, 0, record);
-        return {record, n, false, QX07, Serial, "2B"};
+        return {record, n, false, kServedModel, Serial, "2B"};
     }
 
     QString path;

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoEndPage", {0x30, 0x83, 0x07, 0x04, 0x79, 0x2C, 0x01, 0x00}, 0, 0, "", 7, ""}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
-struct ChunkCase {
+struct ReplyChunkCase {
     const char* name;
     int command;
     int expected;            // RxExpected
@@ -156,11 +156,11 @@ struct ChunkCase {
     QByteArray reply;        // the reply buffer's first bytes
 };
 
-class ShowDataTable : public FamilyATest, public ::testing::WithParamInterface<ChunkCase> {};
+class ShowDataTable : public FamilyATest, public ::testing::WithParamInterface<ReplyChunkCase> {};
 
 TEST_P(ShowDataTable, ChunksLeaveTheState)
 {
-    const ChunkCase& c = GetParam();
+    const ReplyChunkCase& c = GetParam();
     auto& l = rig.comm.Link;
     l.CurrentCommand = c.command;
     l.RxExpected = c.expected;
@@ -179,20 +179,20 @@ TEST_P(ShowDataTable, ChunksLeaveTheState)
 INSTANTIATE_TEST_SUITE_P(
     Commands, ShowDataTable,
     ::testing::Values(
-        ChunkCase{"QueryAcknowledged", CmdAQuery, 0, {"Z\x01"}, true, true, 1, "Z\x01"},
-        ChunkCase{"QuerySplit", CmdAQuery, 0, {"Z", "\x01"}, true, true, 1, "Z\x01"},
-        ChunkCase{"QueryNotAcknowledged", CmdAQuery, 0, {"Q\x01"}, true, false, 1, "Q\x01"},
-        ChunkCase{"CalibrateHalf", CmdACalibrate, 0, {"\x18"}, false, false, 1, "\x18"},
-        ChunkCase{"CalibrateDone", CmdACalibrate, 0, {"\x18", "\x01"}, true, false, 2, "\x18\x01"},
-        ChunkCase{"Register", CmdARegister, 0, {"Z"}, true, true, 1, "Z"},
-        ChunkCase{"CountOnly", CmdACount, 4, {"abc", "de"}, false, false, 3, ""},
-        ChunkCase{"MarkedDone", CmdAMarked1, 3, {"\xA5\x01", "\x02"}, true, true, 3, "\xA5\x01\x02"},
-        ChunkCase{"MarkedShort", CmdAMarked2, 3, {"\xA5"}, false, false, 1, "\xA5"},
-        ChunkCase{"BlockDone", CmdABlock1, 2, {"\x01\x02\x03"}, true, false, 3, "\x01\x02\x03"},
-        ChunkCase{"BlockShort", CmdABlock2, 4, {"\x01"}, false, false, 1, "\x01"},
-        ChunkCase{"BelowTheTable", 0x07, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')},
-        ChunkCase{"NotListed", 0x40, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')},
-        ChunkCase{"Idle", CmdIdle, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')}),
+        ReplyChunkCase{"QueryAcknowledged", CmdAQuery, 0, {"Z\x01"}, true, true, 1, "Z\x01"},
+        ReplyChunkCase{"QuerySplit", CmdAQuery, 0, {"Z", "\x01"}, true, true, 1, "Z\x01"},
+        ReplyChunkCase{"QueryNotAcknowledged", CmdAQuery, 0, {"Q\x01"}, true, false, 1, "Q\x01"},
+        ReplyChunkCase{"CalibrateHalf", CmdACalibrate, 0, {"\x18"}, false, false, 1, "\x18"},
+        ReplyChunkCase{"CalibrateDone", CmdACalibrate, 0, {"\x18", "\x01"}, true, false, 2, "\x18\x01"},
+        ReplyChunkCase{"Register", CmdARegister, 0, {"Z"}, true, true, 1, "Z"},
+        ReplyChunkCase{"CountOnly", CmdACount, 4, {"abc", "de"}, false, false, 3, ""},
+        ReplyChunkCase{"MarkedDone", CmdAMarked1, 3, {"\xA5\x01", "\x02"}, true, true, 3, "\xA5\x01\x02"},
+        ReplyChunkCase{"MarkedShort", CmdAMarked2, 3, {"\xA5"}, false, false, 1, "\xA5"},
+        ReplyChunkCase{"BlockDone", CmdABlock1, 2, {"\x01\x02\x03"}, true, false, 3, "\x01\x02\x03"},
+        ReplyChunkCase{"BlockShort", CmdABlock2, 4, {"\x01"}, false, false, 1, "\x01"},
+        ReplyChunkCase{"BelowTheTable", 0x07, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')},
+        ReplyChunkCase{"NotListed", 0x40, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')},
+        ReplyChunkCase{"Idle", CmdIdle, 0, {"Z\x01"}, false, false, 0, QByteArray(2, '\0')}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(FamilyATest, TestReplyAndPageReplyAreCollected)

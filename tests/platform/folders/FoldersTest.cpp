@@ -1,4 +1,5 @@
 #include "platform/folders/Folders.h"
+#include "tests/support/Files.h"
 #include "tests/support/KvlTest.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@ namespace {
 
 const QStringList kShareFiles = {"Tpls/Dlg.tpl", "Tpls/dat.tpl", "Logs/Sample Diver.dlg", "KVL.html"};
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-    file.write(content);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A share folder holding each file with its own name as its content.
 class LayOutTest : public test::KvlTest {
 protected:
@@ -36,7 +23,7 @@ protected:
         KvlTest::SetUp();
         ASSERT_TRUE(share_.isValid());
         for (const QString& name : kShareFiles)
-            WriteFile(share_.filePath(name), "share:" + name.toUtf8());
+            test::WriteFile(share_.filePath(name), "share:" + name.toUtf8());
     }
 
     QString At(const QString& name) const { return QDir(Home()).filePath(name); }
@@ -64,27 +51,27 @@ TEST_F(LayOutTest, MakesTheFoldersAndCopiesTheShareFiles)
     EXPECT_EQ(Contents(), QStringList({"Backup", "KVL.html", "Logs", "Logs/Sample Diver.dlg", "Tpls",
                                        "Tpls/Dlg.tpl", "Tpls/dat.tpl", "data"}));
     for (const QString& name : kShareFiles)
-        EXPECT_EQ(ReadFile(At(name)), "share:" + name.toUtf8()) << qPrintable(name);
+        EXPECT_EQ(test::FileBytes(At(name)), "share:" + name.toUtf8()) << qPrintable(name);
 }
 
 TEST_F(LayOutTest, NeverReplacesAUsersFile)
 {
-    WriteFile(At("Logs/Sample Diver.dlg"), "my dives");
-    WriteFile(At("KVL.html"), "my notes");
+    test::WriteFile(At("Logs/Sample Diver.dlg"), "my dives");
+    test::WriteFile(At("KVL.html"), "my notes");
     ASSERT_EQ(LayOutProgramFolder(), "");
-    EXPECT_EQ(ReadFile(At("Logs/Sample Diver.dlg")), "my dives");
-    EXPECT_EQ(ReadFile(At("KVL.html")), "my notes");
-    EXPECT_EQ(ReadFile(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
+    EXPECT_EQ(test::FileBytes(At("Logs/Sample Diver.dlg")), "my dives");
+    EXPECT_EQ(test::FileBytes(At("KVL.html")), "my notes");
+    EXPECT_EQ(test::FileBytes(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
 }
 
 TEST_F(LayOutTest, RunningAgainChangesNothing)
 {
     ASSERT_EQ(LayOutProgramFolder(), "");
     const QStringList first = Contents();
-    WriteFile(share_.filePath("Tpls/Dlg.tpl"), "a newer template");
+    test::WriteFile(share_.filePath("Tpls/Dlg.tpl"), "a newer template");
     ASSERT_EQ(LayOutProgramFolder(), "");
     EXPECT_EQ(Contents(), first);  // no temporary files left behind either
-    EXPECT_EQ(ReadFile(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
+    EXPECT_EQ(test::FileBytes(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
 }
 
 // A copy cut short (the program killed) leaves its temporary file; the next copy of that
@@ -94,7 +81,7 @@ TEST_F(LayOutTest, RemovesTheTemporaryFileOfACopyThatEnded)
     const QString ended = At("Tpls/.Dlg.tpl.kvl-4242-abcdef"), writing = At("Tpls/.Dlg.tpl.kvl-4243-abcdef");
     const QString foreign = At("Tpls/.kvl-copy-AbCdEf");
     for (const QString& path : {ended, writing, foreign})
-        WriteFile(path, "part");
+        test::WriteFile(path, "part");
     QFile live(writing);
     ASSERT_TRUE(live.open(QIODevice::ReadOnly));
     ASSERT_EQ(flock(live.handle(), LOCK_EX | LOCK_NB), 0);
@@ -102,7 +89,7 @@ TEST_F(LayOutTest, RemovesTheTemporaryFileOfACopyThatEnded)
     EXPECT_FALSE(QFileInfo::exists(ended));
     EXPECT_TRUE(QFileInfo::exists(writing));
     EXPECT_TRUE(QFileInfo::exists(foreign));
-    EXPECT_EQ(ReadFile(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
+    EXPECT_EQ(test::FileBytes(At("Tpls/Dlg.tpl")), "share:Tpls/Dlg.tpl");
 }
 
 TEST_F(LayOutTest, SkipsFilesTheShareFolderLacks)
@@ -115,7 +102,7 @@ TEST_F(LayOutTest, SkipsFilesTheShareFolderLacks)
 
 TEST_F(LayOutTest, SaysWhichFolderCouldNotBeMade)
 {
-    WriteFile(At("Backup"), "a file where the folder belongs");
+    test::WriteFile(At("Backup"), "a file where the folder belongs");
     const QString error = LayOutProgramFolder();
     EXPECT_TRUE(error.startsWith("Could not make the folder")) << qPrintable(error);
     EXPECT_TRUE(error.contains(At("Backup"))) << qPrintable(error);

@@ -2,6 +2,7 @@
 #include "platform/folders/OwnTemporaryFile.h"
 #include "platform/folders/VerifiedFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,19 +29,6 @@ QByteArray Pattern(qint64 size, char seed)
     return bytes;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 // Each case runs on both roads: with the file system's unnamed temporary files, and as
 // where there are none (FUSE, FAT, network shares), with temporary files of our own name.
 class VerifiedFileTest : public ::testing::TestWithParam<bool> {
@@ -49,7 +37,7 @@ protected:
     {
         internal::RefuseUnnamedTemporaryFiles(GetParam());
         ASSERT_TRUE(dir.isValid());
-        WriteFile(Target(), old);
+        test::WriteFile(Target(), old);
     }
     void TearDown() override { internal::RefuseUnnamedTemporaryFiles(false); }
     QString Target() const { return dir.filePath("target.dlg"); }
@@ -86,7 +74,7 @@ TEST_P(VerifiedFileTest, ALastBufferedWriteThatFailsKeepsTheOldFile)
             return file.errorString() == FullDiskCause() ? 1 : 3;
         });
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(ReadFile(Target()), old);
+        EXPECT_EQ(test::FileBytes(Target()), old);
         EXPECT_EQ(Files(), QStringList{"target.dlg"});
     }
 }
@@ -97,9 +85,9 @@ TEST_P(VerifiedFileTest, AWholeWriteReplacesTheTarget)
     ASSERT_TRUE(file.Open());
     EXPECT_TRUE(file.Write(next.left(1000)));
     EXPECT_TRUE(file.Write(next.mid(1000)));
-    EXPECT_EQ(ReadFile(Target()), old);   // nothing changes before the commit
+    EXPECT_EQ(test::FileBytes(Target()), old);   // nothing changes before the commit
     EXPECT_TRUE(file.Commit());
-    EXPECT_EQ(ReadFile(Target()), next);
+    EXPECT_EQ(test::FileBytes(Target()), next);
     EXPECT_EQ(Files(), QStringList{"target.dlg"});
 }
 
@@ -110,7 +98,7 @@ TEST_P(VerifiedFileTest, AFileDroppedWithoutCommitLeavesTheTarget)
         ASSERT_TRUE(file.Open());
         file.Write(next);
     }
-    EXPECT_EQ(ReadFile(Target()), old);
+    EXPECT_EQ(test::FileBytes(Target()), old);
     EXPECT_EQ(Files(), QStringList{"target.dlg"});
 }
 
@@ -118,7 +106,7 @@ TEST_P(VerifiedFileTest, AFileDroppedWithoutCommitLeavesTheTarget)
 TEST_P(VerifiedFileTest, ACopyWhoseLastWriteFailsKeepsTheOldFile)
 {
     const QString source = dir.filePath("source.dlg");
-    WriteFile(source, next);
+    test::WriteFile(source, next);
     const int result = test::RunWithFileSizeLimit(next.size() - 10, [&] {
         QString error;
         if (CopyFileReplacing(source, Target(), {}, &error) >= 0)
@@ -126,9 +114,9 @@ TEST_P(VerifiedFileTest, ACopyWhoseLastWriteFailsKeepsTheOldFile)
         return error == QFileInfo(Target()).absoluteFilePath() + ": " + FullDiskCause() ? 1 : 3;
     });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(ReadFile(Target()), old);
+    EXPECT_EQ(test::FileBytes(Target()), old);
     EXPECT_EQ(CopyFileReplacing(source, Target()), next.size());
-    EXPECT_EQ(ReadFile(Target()), next);
+    EXPECT_EQ(test::FileBytes(Target()), next);
 }
 
 TEST_P(VerifiedFileTest, AWholeWriteKeepsTheTargetsPermissions)
@@ -158,7 +146,7 @@ protected:
     {
         internal::RefuseUnnamedTemporaryFiles(true);
         ASSERT_TRUE(dir.isValid());
-        WriteFile(Target(), "old");
+        test::WriteFile(Target(), "old");
     }
     void TearDown() override { internal::RefuseUnnamedTemporaryFiles(false); }
     QString Target() const { return dir.filePath(targetName); }
@@ -210,7 +198,7 @@ TEST_P(LeftTemporaryFileTest, TheNextSaveRemovesTheFileOfAWriterThatEnded)
     ASSERT_EQ(liveFile.size(), 1);
     for (const char* name : {".target.dlg.kvl-12-abcdef.keep", ".target.dlg.kvl-notes", ".other.dlg.kvl-12-abcdef",
                              "target.dlg.Ab12Cd"})
-        WriteFile(dir.filePath(name), "not ours");
+        test::WriteFile(dir.filePath(name), "not ours");
     // A link by our name is still not a file the program made.
     ASSERT_TRUE(QFile::link(dir.filePath("target.dlg.Ab12Cd"), dir.filePath(".target.dlg.kvl-12-abcdef")));
     const QStringList before = Files();
@@ -219,7 +207,7 @@ TEST_P(LeftTemporaryFileTest, TheNextSaveRemovesTheFileOfAWriterThatEnded)
     ASSERT_TRUE(next.Open());
     ASSERT_TRUE(next.Write("new"));
     ASSERT_TRUE(next.Commit());
-    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_EQ(test::FileBytes(Target()), "new");
     QStringList expected = before;
     expected.removeOne(left[0]);
     EXPECT_EQ(Files(), expected);
@@ -237,7 +225,7 @@ TEST_P(LeftTemporaryFileTest, AFileOfALongNameIsRemovedToo)
     for (int i = 0; i < 60; ++i)
         targetName += QString::fromUcs4(U"\U0001F420");   // a fish, four bytes in UTF-8
     targetName += QStringLiteral(".dlg");
-    WriteFile(Target(), "old");
+    test::WriteFile(Target(), "old");
     ASSERT_GT(WriterThatEnds(GetParam()), 0);
     ASSERT_EQ(Files().filter(QStringLiteral(".kvl-")).size(), 1) << qPrintable(Files().join(' '));
 
@@ -245,7 +233,7 @@ TEST_P(LeftTemporaryFileTest, AFileOfALongNameIsRemovedToo)
     ASSERT_TRUE(next.Open());
     ASSERT_TRUE(next.Write("new"));
     ASSERT_TRUE(next.Commit());
-    EXPECT_EQ(ReadFile(Target()), "new");
+    EXPECT_EQ(test::FileBytes(Target()), "new");
     EXPECT_EQ(Files().filter(QStringLiteral(".kvl-")), QStringList{}) << "the file left is removed";
 }
 

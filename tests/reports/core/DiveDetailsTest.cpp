@@ -36,7 +36,7 @@ TEST_F(DiveDetailsTest, FirstSwitchedSampleAndTimesGoingBackAreSkipped)
     EXPECT_EQ(printer.ended, 1);
 }
 
-struct CellCase {
+struct DetailsCellCase {
     const char* name;
     bool imperial;
     double value;
@@ -44,7 +44,7 @@ struct CellCase {
     const char* text;
 };
 
-class DetailsCells : public LogbookTest, public ::testing::WithParamInterface<CellCase> {};
+class DetailsCells : public LogbookTest, public ::testing::WithParamInterface<DetailsCellCase> {};
 
 TEST_P(DetailsCells, Text)
 {
@@ -54,13 +54,13 @@ TEST_P(DetailsCells, Text)
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, DetailsCells,
-    ::testing::Values(CellCase{"DepthRoundsBelowLimit", true, 329.6, DetailsDepthText, "330 FT"},
-                      CellCase{"DepthAtLimit", true, 330, DetailsDepthText, "--- FT"},
-                      CellCase{"DepthMetres", false, 100, DetailsDepthText, "30.5 M"},
-                      CellCase{"DepthOneFoot", false, 1, DetailsDepthText, ".3 M"},
-                      CellCase{"DepthMetresAtLimit", false, 400, DetailsDepthText, "--- M"},
-                      CellCase{"TempFahrenheit", true, 78, DetailsTempText, "78 F"},
-                      CellCase{"TempCelsius", false, 78, DetailsTempText, "25.6 C"}),
+    ::testing::Values(DetailsCellCase{"DepthRoundsBelowLimit", true, 329.6, DetailsDepthText, "330 FT"},
+                      DetailsCellCase{"DepthAtLimit", true, 330, DetailsDepthText, "--- FT"},
+                      DetailsCellCase{"DepthMetres", false, 100, DetailsDepthText, "30.5 M"},
+                      DetailsCellCase{"DepthOneFoot", false, 1, DetailsDepthText, ".3 M"},
+                      DetailsCellCase{"DepthMetresAtLimit", false, 400, DetailsDepthText, "--- M"},
+                      DetailsCellCase{"TempFahrenheit", true, 78, DetailsTempText, "78 F"},
+                      DetailsCellCase{"TempCelsius", false, 78, DetailsTempText, "25.6 C"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DetailsTime, WholeSecondsAsHoursMinutesSeconds)

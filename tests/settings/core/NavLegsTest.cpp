@@ -1,11 +1,11 @@
 #include "settings/core/NavLegs.h"
+#include "shell/core/Lookups.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/LogFixture.h"
 
 namespace kvl::settings {
 namespace {
 
-constexpr qint32 Model = 6774;
 constexpr int ThreeLegs = 3;
 
 const char* const LegMsg = "Invalid leg number. Please enter leg number from 1 to 99.";
@@ -97,21 +97,21 @@ protected:
     void Insert(qint32 serial, int leg, int heading, int audible = 0)
     {
         db->Execute("Insert into DC_NAV (DCID, DCSERIALNO, LEGNO, HEADING, CDT, AUDIBLEALARM) values (?, ?, ?, ?, 60, ?)",
-                    {Model, serial, leg, heading, audible});
+                    {kServedModel, serial, leg, heading, audible});
     }
     // "LEGNO:HEADING" of each edited leg, in order.
     QStringList Legs()
     {
         QStringList legs;
-        for (const NavLegRow& leg : EditedLegs(*db, Model))
+        for (const NavLegRow& leg : EditedLegs(*db, kServedModel))
             legs << leg.LEGNO.ToString() + ":" + leg.HEADING.ToString();
         return legs;
     }
     FormMessage Run(LegButton button, LegEntries entries)
     {
-        const LegRequest r = CheckLegButton(button, entries, static_cast<int>(EditedLegs(*db, Model).size()));
+        const LegRequest r = CheckLegButton(button, entries, static_cast<int>(EditedLegs(*db, kServedModel).size()));
         EXPECT_TRUE(r.refusal.text.isEmpty()) << r.refusal.text.toStdString();
-        return WriteLegRequest(*db, Model, r);
+        return WriteLegRequest(*db, kServedModel, r);
     }
     std::unique_ptr<db::Database> db;
 };
@@ -119,9 +119,9 @@ protected:
 TEST_F(LegStore, InsertShiftsTheLaterLegsAndShowsTheNewOne)
 {
     const LegRequest r = CheckLegButton(LegButton::Insert, {"2", "99", "0:01:00"}, ThreeLegs);
-    EXPECT_TRUE(WriteLegRequest(*db, Model, r).text.isEmpty());
+    EXPECT_TRUE(WriteLegRequest(*db, kServedModel, r).text.isEmpty());
     EXPECT_EQ(Legs(), (QStringList{"1:10", "2:99", "3:20", "4:30"}));
-    EXPECT_EQ(LegGridRowToShow(EditedLegs(*db, Model), r.navAction, r.focusLeg), 1);
+    EXPECT_EQ(LegGridRowToShow(EditedLegs(*db, kServedModel), r.navAction, r.focusLeg), 1);
 }
 
 TEST_F(LegStore, InsertBeyondTheEndAddsTheLastLeg)
@@ -136,7 +136,7 @@ TEST_F(LegStore, DeleteRenumbersAndUpdateChangesOneLeg)
     EXPECT_EQ(Legs(), (QStringList{"1:10", "2:30"}));
     Run(LegButton::Update, {"2", "45", "0:02:00"});
     EXPECT_EQ(Legs(), (QStringList{"1:10", "2:45"}));
-    EXPECT_EQ(db->Scalar("Select CDT from DC_NAV where DCID = ? and DCSERIALNO = -1 and LEGNO = 2", {Model}).ToLong(),
+    EXPECT_EQ(db->Scalar("Select CDT from DC_NAV where DCID = ? and DCSERIALNO = -1 and LEGNO = 2", {kServedModel}).ToLong(),
               120);
 }
 
@@ -160,16 +160,16 @@ TEST_F(LegStore, ChoosingAUnitCopiesItsLegsWithTheirAlarms)
     for (int leg = 1; leg <= 4; ++leg)
         Insert(3310, leg, 100 + leg, leg % 2 ? -1 : 0);
     Insert(1207, 1, 7);
-    CopyUnitLegs(*db, Model, 3310);
+    CopyUnitLegs(*db, kServedModel, 3310);
     EXPECT_EQ(Legs(), (QStringList{"1:101", "2:102", "3:103", "4:104"}));
-    EXPECT_EQ(EditedLegs(*db, Model)[0].AUDIBLEALARM.ToLong(), -1);
-    EXPECT_EQ(EditedLegs(*db, Model)[1].AUDIBLEALARM.ToLong(), 0);
-    EXPECT_EQ(db->Scalar("Select count(*) from DC_NAV where DCID = ? and DCSERIALNO = 3310", {Model}).ToLong(), 4);
+    EXPECT_EQ(EditedLegs(*db, kServedModel)[0].AUDIBLEALARM.ToLong(), -1);
+    EXPECT_EQ(EditedLegs(*db, kServedModel)[1].AUDIBLEALARM.ToLong(), 0);
+    EXPECT_EQ(db->Scalar("Select count(*) from DC_NAV where DCID = ? and DCSERIALNO = 3310", {kServedModel}).ToLong(), 4);
 }
 
 TEST_F(LegStore, TheGridIsPlacedByTheLastAction)
 {
-    const auto legs = EditedLegs(*db, Model);
+    const auto legs = EditedLegs(*db, kServedModel);
     EXPECT_EQ(LegGridRowToShow(legs, NavShowFirst, 0), 0);
     EXPECT_EQ(LegGridRowToShow(legs, NavShowLast, 0), 2);
     EXPECT_EQ(LegGridRowToShow(legs, NavShowFocusLeg, 3), 2);

@@ -1,12 +1,11 @@
 #include "settings/core/SettingsForm.h"
+#include "shell/core/Lookups.h"
 #include "shell/core/Units.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/LogFixture.h"
 
 namespace kvl::settings {
 namespace {
-
-constexpr qint32 Model = 6774;
 
 bool Box0(const ShownSettings& shown, OptionPair pair) { return shown.box0Ticked[size_t(pair)]; }
 
@@ -28,9 +27,9 @@ TEST(SettingsFormItems, ChoiceBoxesListTheirItemsExactly)
     EXPECT_EQ(DtrItems().last(), "20");
     EXPECT_EQ(Po2Items(), (QStringList{"1.20", "1.30", "1.40", "1.50", "1.60"}));
     EXPECT_EQ(BacklightItems(), (QStringList{"0", "5", "10"}));
-    EXPECT_EQ(SampleRateItems(Model, false),
+    EXPECT_EQ(SampleRateItems(kServedModel, false),
               (QStringList{"2  Secs", "15 Secs", "30 Secs", "60 Secs", "2  FT", "5  FT", "10 FT"}));
-    EXPECT_EQ(SampleRateItems(Model, true),
+    EXPECT_EQ(SampleRateItems(kServedModel, true),
               (QStringList{"2  Secs", "15 Secs", "30 Secs", "60 Secs", "0.5 M", "1.5 M", "3.0 M"}));
     EXPECT_TRUE(SampleRateItems(17, false).isEmpty());
 }
@@ -228,9 +227,9 @@ protected:
         db = db::Database::Open(path);
         for (int leg = 1; leg <= 3; ++leg)
             db->Execute("Insert into DC_NAV (DCID, DCSERIALNO, LEGNO, HEADING, CDT) values (?, -1, ?, 10, 60)",
-                        {Model, leg});
+                        {kServedModel, leg});
     }
-    qint64 Count(const QString& sql) { return db->Scalar(sql, {Model}).ToLong(); }
+    qint64 Count(const QString& sql) { return db->Scalar(sql, {kServedModel}).ToLong(); }
     std::unique_ptr<db::Database> db;
 };
 
@@ -239,9 +238,9 @@ TEST_F(SaveEditedSetTest, SavesOneEditedRowAndTheAlarmsOfEachLeg)
     EditedChoices c;
     c.maxDepth = 40;
     const std::vector<LegAlarms> alarms = {{1, -1, 0}, {2, 0, -1}, {3, -1, -1}};
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms).step, SaveFailure::None);
+    EXPECT_EQ(SaveEditedSet(*db, kServedModel, EditedSettingsRow(c), alarms).step, SaveFailure::None);
     c.maxDepth = 50;
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), alarms).step, SaveFailure::None);
+    EXPECT_EQ(SaveEditedSet(*db, kServedModel, EditedSettingsRow(c), alarms).step, SaveFailure::None);
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 1);
     EXPECT_EQ(Count("Select MAXDEPTH from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 50);
     EXPECT_EQ(Count("Select sum(AUDIBLEALARM) from DC_NAV where DCID = ? and DCSERIALNO = -1"), -2);
@@ -254,12 +253,12 @@ TEST_F(SaveEditedSetTest, AFailingAlarmLeavesNothingWritten)
                 "BEGIN SELECT RAISE(ABORT, 'locked'); END");
     EditedChoices c;
     c.maxDepth = 40;
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {{1, -1, -1}, {3, -1, -1}}).step, SaveFailure::LegAlarm);
+    EXPECT_EQ(SaveEditedSet(*db, kServedModel, EditedSettingsRow(c), {{1, -1, -1}, {3, -1, -1}}).step, SaveFailure::LegAlarm);
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCID = ? and DCSERIALNO = -1"), 0);
     EXPECT_EQ(Count("Select sum(AUDIBLEALARM) from DC_NAV where DCID = ? and DCSERIALNO = -1"), 0);
 
     db->Execute("CREATE TRIGGER no_row BEFORE INSERT ON DC_SETTINGS BEGIN SELECT RAISE(ABORT, 'full'); END");
-    EXPECT_EQ(SaveEditedSet(*db, Model, EditedSettingsRow(c), {}).step, SaveFailure::SettingsRow);
+    EXPECT_EQ(SaveEditedSet(*db, kServedModel, EditedSettingsRow(c), {}).step, SaveFailure::SettingsRow);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shell/core/LogOpen.h"
 #include "tests/support/BigLog.h"
 #include "tests/support/DamagedPages.h"
+#include "tests/support/Files.h"
 #include "tests/support/KvlTest.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@
 
 namespace kvl {
 namespace {
+
+using test::FileBytes;
 
 using test::PageDamage;
 
@@ -55,12 +58,6 @@ const CraftedLog kCraftedLogs[] = {
      [](const QString& path) { test::FlipIndexKeyByte(path, "DIVE_DC_SETTINGS_DIVEID"); }, false},
     {"a sound log", [](const QString&) {}, true},
 };
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class FirstWriteCheckTest : public test::KvlTest {
 protected:

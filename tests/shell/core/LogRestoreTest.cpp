@@ -1,5 +1,6 @@
 // A backup put in the place of a log: the old log's unfinished writes never reach it.
 #include "shell/core/LogRestore.h"
+#include "tests/support/Files.h"
 
 #include "platform/folders/OwnTemporaryFile.h"
 #include "shell/core/LogOpen.h"
@@ -22,18 +23,8 @@
 namespace kvl {
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using test::FileBytes;
+using test::WriteFile;
 
 QString DiverName(db::Database& log)
 {
