@@ -30,6 +30,11 @@ function(kvl_test name)
   # GoogleTest headers it parses, so this halves the time to build the tests. Names in
   # a file's anonymous namespace must therefore differ from those of its neighbours.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # The code under test keeps the build's optimisation; the tests' own code needs little,
+  # and -Og builds it in two thirds of the time.
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KVL_SHARE_DIR=${KVL_SHARE_DIR}" TIMEOUT 300

@@ -13,7 +13,7 @@
 namespace kvl::test {
 namespace {
 
-QByteArray Hex(const char* hex)
+QByteArray FromHex(const char* hex)
 {
     return QByteArray::fromHex(hex);
 }
@@ -37,7 +37,7 @@ protected:
     }
     static QByteArray WriteFrame(int page, quint8 fill, int sumDelta = 0)
     {
-        QByteArray f = Hex("40");
+        QByteArray f = FromHex("40");
         f.append(char(page % 256)).append(char(page / 256)).append(QByteArray(16, char(fill)));
         f.append(char(quint8(fill * 16 + sumDelta))).append('\0');
         return f;
@@ -46,24 +46,24 @@ protected:
 
 TEST_F(SimulatorTest, AsleepItAnswersOnlyWakesAndTheInterfaceTest)
 {
-    EXPECT_TRUE(Send(Hex("200500050000")).isEmpty());
-    EXPECT_EQ(Send(Hex("5500")).size(), 12);
-    EXPECT_EQ(Send(Hex("9000")), QByteArray("\x90TARQX07 V2B 0001"));
-    EXPECT_EQ(Send(Hex("200500050000")).size(), 18);
-    EXPECT_TRUE(Send(Hex("9800")).isEmpty());
-    EXPECT_TRUE(Send(Hex("200500050000")).isEmpty());
+    EXPECT_TRUE(Send(FromHex("200500050000")).isEmpty());
+    EXPECT_EQ(Send(FromHex("5500")).size(), 12);
+    EXPECT_EQ(Send(FromHex("9000")), QByteArray("\x90TARQX07 V2B 0001"));
+    EXPECT_EQ(Send(FromHex("200500050000")).size(), 18);
+    EXPECT_TRUE(Send(FromHex("9800")).isEmpty());
+    EXPECT_TRUE(Send(FromHex("200500050000")).isEmpty());
 }
 
 TEST_F(SimulatorTest, UnknownBytesAndFramesWithoutTheirZeroAreSkipped)
 {
-    Send(Hex("9000"));
+    Send(FromHex("9000"));
     // A stray byte, a read frame without its 0x00, then a good read split over two writes.
-    EXPECT_TRUE(Send(Hex("7720050005FF")).isEmpty());
-    EXPECT_TRUE(Send(Hex("200500")).isEmpty());
-    EXPECT_EQ(Send(Hex("050000")).size(), 18);
+    EXPECT_TRUE(Send(FromHex("7720050005FF")).isEmpty());
+    EXPECT_TRUE(Send(FromHex("200500")).isEmpty());
+    EXPECT_EQ(Send(FromHex("050000")).size(), 18);
     // No reply above page 4095 or when the two page copies differ.
-    EXPECT_TRUE(Send(Hex("2000100010 00")).isEmpty());
-    EXPECT_TRUE(Send(Hex("2005000600 00")).isEmpty());
+    EXPECT_TRUE(Send(FromHex("2000100010 00")).isEmpty());
+    EXPECT_TRUE(Send(FromHex("2005000600 00")).isEmpty());
 }
 
 TEST_F(SimulatorTest, AFaultWithASkipLetsTheFirstHitsThrough)
@@ -71,11 +71,11 @@ TEST_F(SimulatorTest, AFaultWithASkipLetsTheFirstHitsThrough)
     devsim::Fault fault;
     ASSERT_TRUE(devsim::ParseFault("noreply:page=5,skip=2,count=1", fault));
     device.AddFault(fault);
-    Send(Hex("9000"));
-    EXPECT_EQ(Send(Hex("200500050000")).size(), 18);
-    EXPECT_EQ(Send(Hex("200500050000")).size(), 18);
-    EXPECT_TRUE(Send(Hex("200500050000")).isEmpty());
-    EXPECT_EQ(Send(Hex("200500050000")).size(), 18);
+    Send(FromHex("9000"));
+    EXPECT_EQ(Send(FromHex("200500050000")).size(), 18);
+    EXPECT_EQ(Send(FromHex("200500050000")).size(), 18);
+    EXPECT_TRUE(Send(FromHex("200500050000")).isEmpty());
+    EXPECT_EQ(Send(FromHex("200500050000")).size(), 18);
 }
 
 // The line faults the host's checks are tried against: what each does to a reply or a write.
@@ -92,21 +92,21 @@ TEST_F(SimulatorTest, LineFaultsShapeTheirReplyOrWriteAsScripted)
             sum = quint8(sum + quint8(r[k]));
         return sum == quint8(r[17]);
     };
-    Send(Hex("9000"));
-    const QByteArray page5 = Send(Hex("200500050000"));
+    Send(FromHex("9000"));
+    const QByteArray page5 = Send(FromHex("200500050000"));
 
     add("dup:page=5,at=3,count=1");
-    const QByteArray duplicated = Send(Hex("200500050000"));
+    const QByteArray duplicated = Send(FromHex("200500050000"));
     EXPECT_EQ(duplicated, page5.left(4) + page5.mid(3));
 
     add("twobits:page=5,at=1/3,bit=5,count=1");
-    const QByteArray twoBits = Send(Hex("200500050000"));
+    const QByteArray twoBits = Send(FromHex("200500050000"));
     EXPECT_EQ(quint8(twoBits[1]), quint8(page5[1] + 32));
     EXPECT_EQ(quint8(twoBits[3]), quint8(page5[3] - 32));
     EXPECT_TRUE(sumHolds(twoBits));
 
     add("byte:page=5,at=2,value=226,count=1");
-    const QByteArray hostile = Send(Hex("200500050000"));
+    const QByteArray hostile = Send(FromHex("200500050000"));
     EXPECT_EQ(quint8(hostile[2]), 226);
     EXPECT_TRUE(sumHolds(hostile));
 
@@ -116,21 +116,21 @@ TEST_F(SimulatorTest, LineFaultsShapeTheirReplyOrWriteAsScripted)
     EXPECT_EQ(device.PageAt(48)[0], 7);
     EXPECT_NE(device.PageAt(49)[0], 7);
     device.PageAt(48) = before48;
-    EXPECT_EQ(Send(Hex("200500050000")), page5) << "each fault acted once";
+    EXPECT_EQ(Send(FromHex("200500050000")), page5) << "each fault acted once";
 }
 
 TEST_F(SimulatorTest, ItFallsAsleepAfterItsIdleTime)
 {
     device.idleSeconds = 60;
-    Send(Hex("9000"), 0);
-    EXPECT_EQ(Send(Hex("200000000000"), 59).size(), 18);
-    EXPECT_TRUE(Send(Hex("200000000000"), 120).isEmpty());
+    Send(FromHex("9000"), 0);
+    EXPECT_EQ(Send(FromHex("200000000000"), 59).size(), 18);
+    EXPECT_TRUE(Send(FromHex("200000000000"), 120).isEmpty());
     EXPECT_FALSE(device.Awake());
 }
 
 TEST_F(SimulatorTest, OnlySettingsAndLegPagesWithAGoodChecksumAreWritten)
 {
-    Send(Hex("9000"));
+    Send(FromHex("9000"));
     EXPECT_EQ(Send(WriteFrame(5, 3)), "Z");
     EXPECT_EQ(device.PageAt(5)[0], 3);
     EXPECT_EQ(Send(WriteFrame(60, 4)), "Z");
