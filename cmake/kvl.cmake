@@ -30,6 +30,9 @@ function(kvl_test name)
   # GoogleTest headers it parses, so this halves the time to build the tests. Names in
   # a file's anonymous namespace must therefore differ from those of its neighbours.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  # Included into the batch, a test file looks like a header to GCC, which then warns of
+  # each fixture in an anonymous namespace that a test derives from.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # The code under test keeps the build's optimisation; the tests' own code needs little,
   # and -Og builds it in two thirds of the time.
   if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")

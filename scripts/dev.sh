@@ -3,7 +3,7 @@
 #   bash scripts/dev.sh run     install what is missing, build, start KVL on the sample log
 #   bash scripts/dev.sh sim     the same, with KVL talking to the simulated dive computer
 #   bash scripts/dev.sh test    install what is missing, build, run every benchmark briefly
-#                               (KVL_BENCH_SHORT=1), then every test
+#                               (KVL_BENCH_SHORT=1) beside every test
 #   bash scripts/dev.sh bench   install what is missing, build, run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -107,10 +107,18 @@ case "${1:-}" in
         TMPDIR=$(test_tmpdir)
         export TMPDIR
         trap 'rm -rf "$TMPDIR"' EXIT
-        KVL_BENCH_SHORT=1 run_benchmarks
-        cd "$BUILD_DIR"
-        QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure -j "$(nproc)" \
-            || die "some tests failed (see above)" ;;
+        # The short benchmarks mostly wait on the simulated cable, so they run beside the
+        # tests; each one's report is printed when both are done, the tests' last.
+        echo "dev.sh: running the benchmarks briefly and the tests"
+        KVL_BENCH_SHORT=1 run_benchmarks >"$TMPDIR/benchmarks.out" 2>&1 &
+        benchmarks=$!
+        tests=0 benched=0
+        (cd "$BUILD_DIR" && QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+            ctest --output-on-failure -j "$(nproc)" >"$TMPDIR/tests.out" 2>&1) || tests=$?
+        wait "$benchmarks" || benched=$?
+        cat "$TMPDIR/benchmarks.out" "$TMPDIR/tests.out"
+        ((benched == 0)) || die "a benchmark failed (see above)"
+        ((tests == 0)) || die "some tests failed (see above)" ;;
     bench)
         install_missing; build
         run_benchmarks ;;
