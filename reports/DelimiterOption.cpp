@@ -35,8 +35,8 @@ constexpr char LtdColumn[] = "LTD #";
 constexpr char SelectColumn[] = "Select";
 constexpr char DiveIdColumn[] = "DIVEID";
 // The "Select" cell of a ticked and of a clear row.
-constexpr char Ticked[] = "-1";
-constexpr char Clear[] = "0";
+constexpr char kTickedText[] = "-1";
+constexpr char kClearText[] = "0";
 constexpr char SelectAllKey[] = "SelectAll";
 constexpr char SelectNoneKey[] = "SelectNone";
 // Exports of more dives than this show their progress.
@@ -151,7 +151,7 @@ QStringList DelimiterOption::DiveTexts(int row, const db::Recordset& dive)
             FormatTimeByMode(dive.Field("DIVETIME").ToString(), gv.UnitTime),
             dive.Field("DIVENO").ToString(),
             name->second,
-            ticked_[size_t(row)] ? Ticked : Clear,
+            ticked_[size_t(row)] ? kTickedText : kClearText,
             dive.Field("DIVEID").ToString()};
 }
 

@@ -33,7 +33,7 @@ using site::LocationText;
 namespace {
 
 // Label4 indices.
-enum Label4Index { kDiveTypeCaption = 0, kTitle = 7, kTemperatureCaption = 8, kHighlightsCaption = 15, kDirectionsCaption = 16 };
+enum Label4Index { kDiveTypeCaption = 0, kTitleCaption = 7, kTemperatureCaption = 8, kHighlightsCaption = 15, kDirectionsCaption = 16 };
 
 const char* const kTitleText = " VURO DIVE  LOCATION";
 
@@ -87,7 +87,7 @@ void LocationFrm::BuildControls()
     title->setFont(bold);
     title->setAutoFillBackground(true);
     title->setBackgroundRole(QPalette::Button);
-    label4_[kTitle] = title;
+    label4_[kTitleCaption] = title;
     outer->addWidget(title);
 
     const auto label = [this](int index, const QString& caption) {

@@ -35,7 +35,7 @@ private:
 enum class Quantity { Depth, Minutes, Temperature };
 
 // A number written into the statement: plain decimal notation, "." as the point.
-QString NumberText(double value)
+QString SqlNumberText(double value)
 {
     return db::Value(value).ToString();
 }
@@ -53,8 +53,8 @@ void AddRange(Filter& filter, const char* column, const RangeCriterion& range, Q
     const double hi = std::max(from, to);
     if (lo == 0 && hi == 0)
         return;
-    QString loValue = NumberText(lo);
-    QString hiValue = NumberText(hi);
+    QString loValue = SqlNumberText(lo);
+    QString hiValue = SqlNumberText(hi);
     if (quantity == Quantity::Depth && units.depth != 1) {
         loValue = SingleToText(MToFt(lo));
         hiValue = SingleToText(MToFt(hi));

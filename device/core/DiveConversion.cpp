@@ -30,11 +30,6 @@ int FromBcd(int b)
     return (b / 16) * 10 + b % 16;
 }
 
-QString TwoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, '0');
-}
-
 // Ring pages from `from` to `to`, both counted (from == to gives 1).
 int RingSpan(int from, int to)
 {

@@ -2,12 +2,12 @@
 
 namespace kvl::device {
 
-namespace {
-
 QString TwoDigits(int n)
 {
     return QString::number(n).rightJustified(2, '0');
 }
+
+namespace {
 
 QString DisplayTime(int hour, int minute, quint8 unitTime)
 {

@@ -17,6 +17,9 @@ namespace kvl::device {
 inline constexpr int SecondEntryOffset = 8;
 inline constexpr int DiveListSize = 100;
 
+// n with a leading zero below 10: a date's or a clock's part.
+QString TwoDigits(int n);
+
 // One dive of the device's list.
 struct DiveListRecord {
     QString DiveDate = QStringLiteral("01/01/2007");   // "yyyy/mm/dd" once listed

@@ -17,7 +17,7 @@ namespace kvl::device {
 
 namespace {
 
-constexpr int RowsPerInsert = 500;
+constexpr int PagesPerInsert = 500;
 
 QString NamePart(qint32 serial, const QDateTime& when)
 {
@@ -40,8 +40,8 @@ void WriteData(db::Database& db, const Image& image)
 {
     const QString head = QStringLiteral("Insert into DATA values ");
     const QString marks = "(" + QStringList(PageSlotSize + 1, "?").join(',') + ")";
-    for (int first = 0; first < ArchivePages; first += RowsPerInsert) {
-        const int last = std::min(ArchivePages, first + RowsPerInsert);
+    for (int first = 0; first < ArchivePages; first += PagesPerInsert) {
+        const int last = std::min(ArchivePages, first + PagesPerInsert);
         QStringList tuples;
         db::Params params;
         params.reserve((last - first) * (PageSlotSize + 1));

@@ -11,7 +11,7 @@ namespace kvl {
 
 namespace {
 
-const QStringList kColumns{"LTD #", "Date", "Time", "Dive #", "PDC Model", "Location", "Dive Site"};
+const QStringList kListingColumns{"LTD #", "Date", "Time", "Dive #", "PDC Model", "Location", "Dive Site"};
 
 } // namespace
 
@@ -93,7 +93,7 @@ int DivesListingModel::rowCount(const QModelIndex& parent) const
 
 int DivesListingModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(kColumns.size());
+    return parent.isValid() ? 0 : int(kListingColumns.size());
 }
 
 QVariant DivesListingModel::data(const QModelIndex& index, int role) const
@@ -107,7 +107,7 @@ QVariant DivesListingModel::data(const QModelIndex& index, int role) const
 QVariant DivesListingModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return kColumns.value(section);
+        return kListingColumns.value(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -33,18 +33,18 @@ private:
 
 UnattendedDialogs unattended;
 Dialogs* fallback = &unattended;
-Dialogs* installed = nullptr;
+Dialogs* installedDialogs = nullptr;
 
 } // namespace
 
 Dialogs& CurrentDialogs()
 {
-    return installed ? *installed : *fallback;
+    return installedDialogs ? *installedDialogs : *fallback;
 }
 
 void InstallDialogs(Dialogs* dialogs)
 {
-    installed = dialogs;
+    installedDialogs = dialogs;
 }
 
 void SetDefaultDialogs(Dialogs* dialogs)

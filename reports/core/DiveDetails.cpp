@@ -20,9 +20,9 @@ constexpr double kHeadingGap = 0.025;
 constexpr double kFirstColumnX = 0.2;
 constexpr double kHeaderValueX = 1.75;
 
-enum DetailsColumn { TimeColumn, DepthColumn, AscentColumn, TempColumn, EventsColumn, AlarmsColumn, kColumns };
+enum DetailsColumn { DetailsTimeColumn, DetailsDepthColumn, AscentColumn, DetailsTempColumn, EventsColumn, AlarmsColumn, kDetailsColumns };
 
-const std::array<const char*, kColumns - 1> kLaterHeadings{
+const std::array<const char*, kDetailsColumns - 1> kLaterHeadings{
     "Depth ", "Ascent Rate ", "Temperature ", "Alarms Events ", "Alarms Details "};
 
 const std::array<const char*, kDiveFacts> kHeaderLabels{
@@ -49,7 +49,7 @@ private:
     Printer& printer_;
     const WorkProgress& progress_;
     const AscentScale ascentScale_;
-    std::array<float, kColumns> DetailsColX{};
+    std::array<float, kDetailsColumns> DetailsColX{};
     double RowY = 0;
     double TableTopY = 0;
     qint16 PageNo = 1;
@@ -97,14 +97,14 @@ void DetailsReport::PrintRow(const db::Recordset& rs)
 {
     const db::Value alarm = rs.Field("ALARM");
     const bool alarmOn = !alarm.IsNull() && alarm.ToLong() != 0;
-    const std::array<QString, kColumns> cells{
+    const std::array<QString, kDetailsColumns> cells{
         DetailsTimeText(rs.Field("BTIME").ToDouble()),
         DetailsDepthText(rs.Field("DEPTH")),
         AscentRateText(rs.Field("VARI"), gv.UnitDepth, rs.Field("DEPTH"), ascentScale_),
         DetailsTempText(rs.Field("TEMP")),
         alarmOn ? QStringLiteral("ON") : QString(),
         alarmOn ? AlarmListText(alarm) : QString()};
-    for (int i = 0; i < kColumns; ++i)
+    for (int i = 0; i < kDetailsColumns; ++i)
         PrintListAt(printer_, DetailsColX[size_t(i)], CSng(RowY), cells[size_t(i)]);
 }
 
@@ -148,9 +148,9 @@ void DetailsReport::PrintTableHead()
     const float end2 = CSng(printer_.CurrentX());
     printer_.NewLine();
     const double headingBottom = printer_.CurrentY();
-    DetailsColX[TimeColumn] = CSng(kFirstColumnX);
+    DetailsColX[DetailsTimeColumn] = CSng(kFirstColumnX);
     double SepX = MaxOfThree(end1, end2, 0);
-    for (size_t k = 1; k < kColumns; ++k) {
+    for (size_t k = 1; k < kDetailsColumns; ++k) {
         printer_.Line(SepX, TableTopY, SepX, kBottom);
         SepX += kColumnGap;
         DetailsColX[k] = CSng(SepX);

@@ -18,12 +18,12 @@ QString Leading(const db::Value& value)
     return value.IsNull() ? QString() : Str(value.ToDouble());
 }
 
-QString MaxDepthText(const db::Value& feet)
+QString MaxDepthShown(const db::Value& feet)
 {
     return LimitedDepthText(feet, NumberJoined, u"###.0");
 }
 
-QString MinTempText(const db::Value& fahrenheit)
+QString MinTempShown(const db::Value& fahrenheit)
 {
     return UnitTempText(fahrenheit, u"###.#");
 }
@@ -109,7 +109,7 @@ QStringList DiveFactValues()
     facts << dive.LOCATIONNAME << dive.DIVESITE;
     facts << QString::number(dive.BTimeNum) + " Minutes";
     facts << dive.STIME;
-    facts << MaxDepthText(dive.MDEPTH) << MinTempText(dive.TEMP);
+    facts << MaxDepthShown(dive.MDEPTH) << MinTempShown(dive.TEMP);
     facts << dive.SnapshotText << DataTypeText(dive.DATATYPE);
     return facts;
 }

@@ -54,12 +54,12 @@ QString GasText(const db::Value& percent)
     return percent.ToDouble() < 21 ? QString("1") : "2." + DL7Pictured(percent.ToDouble(), "00");
 }
 
-QString TempText(double fahrenheit)
+QString DL7TempText(double fahrenheit)
 {
     return gv.UnitTemp == 1 ? DL7Text(db::Value(fahrenheit)) : DL7Pictured(FToC(fahrenheit), "###.0");
 }
 
-QString DepthText(const db::Value& feet)
+QString DL7DepthText(const db::Value& feet)
 {
     if (feet.IsNull())
         return {};
@@ -103,13 +103,13 @@ QString SampleLine(const DL7Sample& s, const QString& gas, qint64 temp)
                          : gv.UnitDepth == 1 ? DL7Text(s.sdepth)
                                              : QString::number(IntDiv(s.sdepth.ToDouble() * 3, 10));
     const QStringList fields{DL7Pictured(s.time.ToDouble() / 60, "###0.00"),
-                             DepthText(s.depth),
+                             DL7DepthText(s.depth),
                              gas,
                              QString(),
                              s.vari.ToLong() >= 5 ? "T" : "",
                              (s.vstatus.ToLong() & 2) ? "T" : "",
                              stop,
-                             TempText(static_cast<double>(temp))};
+                             DL7TempText(static_cast<double>(temp))};
     return "|" + fields.join("|") + "|";
 }
 
@@ -216,7 +216,7 @@ ExportOutcome ExportDL7File(const QString& path, int seqNo)
         const db::Value startTime = gv.rsDiveData && !gv.rsDiveData->EOF() ? gv.rsDiveData->Field("DIVETIME")
                                                                            : db::Value(dive.DIVETIME);
         const db::Value minutes = gv.rsDiveData && !gv.rsDiveData->EOF() ? gv.rsDiveData->Field("BTIME") : dive.BTIME;
-        file.Line("ZDT|" + n + "|" + diveNo + "|" + DepthText(dive.MDEPTH) + "|"
+        file.Line("ZDT|" + n + "|" + diveNo + "|" + DL7DepthText(dive.MDEPTH) + "|"
                   + DL7EndStampOf(diveNo, start.left(8), startTime.ToString(), minutes) + "|");
     });
 }

@@ -14,7 +14,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcExport, "kvl.export")
 
-QString DataTypeText(const db::Value& dataType)
+QString ExportedDataType(const db::Value& dataType)
 {
     if (!dataType.IsNull() && dataType.ToLong() == 0)
         return "Manual Entry";
@@ -31,11 +31,11 @@ QString FO2Text(const db::Value& fo2)
 }
 
 // The columns a block reads of its dive.
-const QStringList DiveColumns{"MODELID", "MODELSERNO", "DIVENO", "DIVEDATE", "DIVETIME", "STIME",
+const QStringList kExportedColumns{"MODELID", "MODELSERNO", "DIVENO", "DIVEDATE", "DIVETIME", "STIME",
                               "MDEPTH",  "BTIME",      "TEMP",   "FO2",      "SNAPSHOT", "DATATYPE"};
 
 // The columns of the samples statement, in its order.
-enum SampleColumn { TimeColumn, DepthColumn, VariColumn, TempColumn, AlarmColumn, RecordTypeColumn };
+enum SampleColumn { SampleTimeColumn, SampleDepthColumn, VariColumn, SampleTempColumn, AlarmColumn, RecordTypeColumn };
 
 } // namespace
 
@@ -68,14 +68,14 @@ bool DiveDetailsBlocks::Write(ExportFile& file, const ExportDive& dive)
 void DiveDetailsBlocks::WriteBlock(ExportFile& file, const ExportDive& dive)
 {
     if (!dives_)
-        dives_ = std::make_unique<db::Statement>(db_.Handle(), "Select " + DiveColumns.join(", ")
+        dives_ = std::make_unique<db::Statement>(db_.Handle(), "Select " + kExportedColumns.join(", ")
                                                                    + " from DIVEDATA Where DIVEID = ? ;");
     db::Statement& row = *dives_;
     row.Reset();
     row.BindAt(1, dive.diveId);
     if (!row.Step())
         return;
-    const auto f = [&](const char* name) { return row.Column(static_cast<int>(DiveColumns.indexOf(name))); };
+    const auto f = [&](const char* name) { return row.Column(static_cast<int>(kExportedColumns.indexOf(name))); };
     const bool feet = gv.UnitDepth == 1;
     const bool fahrenheit = gv.UnitTemp == 1;
     const db::Value date = f("DIVEDATE");
@@ -95,7 +95,7 @@ void DiveDetailsBlocks::WriteBlock(ExportFile& file, const ExportDive& dive)
     const db::Value dataType = f("DATATYPE");
     const bool enteredByHand = !dataType.IsNull() && dataType.ToLong() == 0;
     file.Line("Dive Sampling Rate: " + DiveSampleRateText(f("SNAPSHOT"), f("MODELID"), enteredByHand));
-    file.Line("Dive Data Type: " + DataTypeText(dataType));
+    file.Line("Dive Data Type: " + ExportedDataType(dataType));
     file.Line(" ");
     if (enteredByHand) {
         file.Line("*** Dive details are not available for this dive. ***");
@@ -122,14 +122,14 @@ void DiveDetailsBlocks::WriteSamples(ExportFile& file, RowId diveId, AscentScale
     static const QString On = QStringLiteral("ON");
     bool any = false;
     while (rows.Step()) {
-        const db::Value depth = rows.Column(DepthColumn);
-        if (!profile::IsSample(rows.Column(TimeColumn), depth, rows.Column(RecordTypeColumn)))
+        const db::Value depth = rows.Column(SampleDepthColumn);
+        if (!profile::IsSample(rows.Column(SampleTimeColumn), depth, rows.Column(RecordTypeColumn)))
             continue;
         any = true;
         const db::Value vari = rows.Column(VariColumn);
-        const db::Value temp = rows.Column(TempColumn);
+        const db::Value temp = rows.Column(SampleTempColumn);
         const db::Value alarm = rows.Column(AlarmColumn);
-        file.Cells({ElapsedText(rows.Column(TimeColumn)),
+        file.Cells({ElapsedText(rows.Column(SampleTimeColumn)),
                     depths_.Get(depth, [&] { return SampleDepthText(depth, feet); }),
                     rates.Get(vari, depth, [&] { return AscentRateText(vari, depthUnit, depth, scale); }),
                     temps_.Get(temp, [&] { return SampleTempText(temp, fahrenheit); }),

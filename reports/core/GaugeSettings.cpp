@@ -13,8 +13,8 @@ namespace kvl {
 
 namespace {
 
-constexpr float kLabelX = 0.5f;
-constexpr float kValueX = 2.0f;
+constexpr float kGaugeLabelX = 0.5f;
+constexpr float kGaugeValueX = 2.0f;
 constexpr double kLegsLeft = 0.5;
 constexpr double kLastRowBottom = 10.5;
 constexpr double kTopOfNextPage = 1.0;
@@ -24,7 +24,7 @@ struct Setting {
     const char* key;  // the field and DCSettingsText's key
 };
 
-const std::array<Setting, 10> kUtilities{{
+const std::array<Setting, 10> kGaugeUtilities{{
     {"Units:", "UNITS"},
     {"Time Format:", "HOUR"},
     {"Water Contact:", "WATER"},
@@ -37,7 +37,7 @@ const std::array<Setting, 10> kUtilities{{
     {"Dive Sampling Rate:", "DIVESAMPLE"},
 }};
 
-const std::array<Setting, 4> kAlarms{{
+const std::array<Setting, 4> kGaugeAlarms{{
     {"Audible Alarm:", "AUDIBLEALARM"},
     {"Max Depth:", "MAXDEPTH"},
     {"Elapsed Dive Time:", "EDT"},
@@ -63,7 +63,7 @@ void PrintLabels(Printer& printer, const std::array<Setting, N>& settings)
 {
     for (const Setting& s : settings) {
         QString label = s.label;
-        PrintDetailsAt(printer, kLabelX, CSng(printer.CurrentY()), label);
+        PrintDetailsAt(printer, kGaugeLabelX, CSng(printer.CurrentY()), label);
     }
 }
 
@@ -73,23 +73,23 @@ void PrintValues(Printer& printer, const std::array<Setting, N>& settings, const
     const db::Value units = row.Field("UNITS");
     for (const Setting& s : settings) {
         QString value = DCSettingsText(s.key, row.Field(s.key), units, modelId);
-        PrintDetailsAt(printer, kValueX, CSng(printer.CurrentY()), value);
+        PrintDetailsAt(printer, kGaugeValueX, CSng(printer.CurrentY()), value);
     }
 }
 
 void PrintSettingsBlocks(Printer& printer, const db::Recordset& row, qint32 modelId)
 {
-    Underlined(printer, kLabelX, "Utilities Settings");
+    Underlined(printer, kGaugeLabelX, "Utilities Settings");
     const double top = printer.CurrentY();
-    PrintLabels(printer, kUtilities);
+    PrintLabels(printer, kGaugeUtilities);
     printer.NewLine();
-    Underlined(printer, kLabelX, "Alarms Settings");
-    PrintLabels(printer, kAlarms);
+    Underlined(printer, kGaugeLabelX, "Alarms Settings");
+    PrintLabels(printer, kGaugeAlarms);
     printer.SetCurrentY(top);
-    PrintValues(printer, kUtilities, row, modelId);
+    PrintValues(printer, kGaugeUtilities, row, modelId);
     printer.NewLine();
     printer.NewLine();
-    PrintValues(printer, kAlarms, row, modelId);
+    PrintValues(printer, kGaugeAlarms, row, modelId);
     printer.NewLine();
     printer.NewLine();
 }
@@ -140,14 +140,14 @@ void PrintGaugeSettings(Printer& printer, qint32 modelId, qint32 serialNo)
     printer.SetCurrentY(0.5);
     printer.SetFontBold(true);
     QString title = GaugeSettingsTitle();
-    PrintDetailsAt(printer, kLabelX, CSng(printer.CurrentY()), title);
+    PrintDetailsAt(printer, kGaugeLabelX, CSng(printer.CurrentY()), title);
     printer.SetFontBold(false);
     printer.Line(0.5, printer.CurrentY(), 8.0, printer.CurrentY(), kBlack);
     printer.NewLine();
 
-    PrintListAt(printer, kLabelX, CSng(printer.CurrentY()), "Serial Number:");
+    PrintListAt(printer, kGaugeLabelX, CSng(printer.CurrentY()), "Serial Number:");
     QString serial = Str(serialNo);
-    PrintDetailsAt(printer, kValueX, CSng(printer.CurrentY()), serial);
+    PrintDetailsAt(printer, kGaugeValueX, CSng(printer.CurrentY()), serial);
     printer.NewLine();
     printer.NewLine();
 
@@ -163,7 +163,7 @@ void PrintNavigationLegs(Printer& printer, qint32 modelId, qint32 serialNo)
     const auto legs = LogDB().OpenRecordset(gv.SQLText, {modelId, serialNo});
     if (legs->EOF())
         return;
-    Underlined(printer, kLabelX, "Navigation Settings");
+    Underlined(printer, kGaugeLabelX, "Navigation Settings");
     printer.NewLine();
 
     const double headerTop = printer.CurrentY() + 0.025;

@@ -72,7 +72,7 @@ std::unique_ptr<db::Recordset> OpenSetPoints()
 }
 
 // PText for a text that is not kept.
-void PrintAt(Printer& printer, double x, double y, QString text)
+void PrintPageText(Printer& printer, double x, double y, QString text)
 {
     PText(printer, CSng(x), CSng(y), text);
 }
@@ -80,12 +80,12 @@ void PrintAt(Printer& printer, double x, double y, QString text)
 void PrintStyled(Printer& printer, double x, const QString& text, void (Printer::*style)(bool))
 {
     (printer.*style)(true);
-    PrintAt(printer, x, printer.CurrentY(), text);
+    PrintPageText(printer, x, printer.CurrentY(), text);
     (printer.*style)(false);
 }
 
 // A bold heading with its rule on the line below, which is left empty.
-void PrintHeading(Printer& printer, double left, double right, const QString& text)
+void PrintPageHeading(Printer& printer, double left, double right, const QString& text)
 {
     PrintStyled(printer, left, text, &Printer::SetFontBold);
     printer.Line(left, printer.CurrentY(), right, printer.CurrentY());
@@ -124,12 +124,12 @@ void PrintRow(Printer& printer, double labelX, const QString& label, double valu
               double right)
 {
     const double y = printer.CurrentY();
-    PrintAt(printer, labelX, y, label);
+    PrintPageText(printer, labelX, y, label);
     if (value.isNull())
         return;
     const double x = std::max(valueX, labelX + printer.TextWidth(label + QLatin1Char(' ')));
     if (x + printer.TextWidth(value) <= right) {
-        PrintAt(printer, x, y, value);
+        PrintPageText(printer, x, y, value);
         return;
     }
     printer.SetCurrentY(y);
@@ -168,7 +168,7 @@ void PrintDiveData(Printer& printer)
     printer.SetForeColor(kBlack);
     printer.SetCurrentX(kRightColumnX);
     printer.SetCurrentY(0.25);
-    PrintHeading(printer, kRightColumnX, kFullRight, QStringLiteral("DIVE DATA"));
+    PrintPageHeading(printer, kRightColumnX, kFullRight, QStringLiteral("DIVE DATA"));
     const QStringList facts = DiveFactValues();
     for (const FactRow& row : kDiveDataRows) {
         if (row.label)
@@ -218,7 +218,7 @@ void PrintSetPoints(Printer& printer, const std::array<SetPointRow, N>& rows, co
 // The set points and the memo; returns where the memo goes on, 0 when it is done.
 int PrintSetPointsAndMemo(Printer& printer, const db::Recordset& settings)
 {
-    PrintHeading(printer, kRightColumnX, kFullRight, QStringLiteral("USER-DEFINED SET POINTS"));
+    PrintPageHeading(printer, kRightColumnX, kFullRight, QStringLiteral("USER-DEFINED SET POINTS"));
     PrintStyled(printer, kRightColumnX, QStringLiteral("Utilities Settings"), &Printer::SetFontUnderline);
     PrintSetPoints(printer, kUtilities, settings);
     printer.NewLine();
@@ -226,7 +226,7 @@ int PrintSetPointsAndMemo(Printer& printer, const db::Recordset& settings)
     PrintSetPoints(printer, kAlarms, settings);
     printer.NewLine();
     printer.NewLine();
-    PrintHeading(printer, kRightColumnX, kFullRight, QStringLiteral("MEMO"));
+    PrintPageHeading(printer, kRightColumnX, kFullRight, QStringLiteral("MEMO"));
     return WrapBlock(printer, gv.CurrentDive.MEMO, 1, kRightColumnX, kFullRight,
                      [&printer] { return PastBodyLimit(printer); });
 }
@@ -441,7 +441,7 @@ void PrintFrm::NewPageUnlessRoom(Printer& printer, int lines)
 void PrintFrm::PrintLeftHeading(Printer& printer, const QString& text)
 {
     NewPageUnlessRoom(printer, 4);  // with the rule's line and the first label and line under it
-    PrintHeading(printer, kLeftX, LeftColumnRight(), text);
+    PrintPageHeading(printer, kLeftX, LeftColumnRight(), text);
 }
 
 void PrintFrm::PrintNameList(Printer& printer, const QString& label, const QString& names)

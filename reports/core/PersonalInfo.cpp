@@ -11,8 +11,8 @@ namespace kvl {
 
 namespace {
 
-constexpr float kLabelX = 1.0f;
-constexpr float kValueX = 2.0f;
+constexpr float kInfoLabelX = 1.0f;
+constexpr float kInfoValueX = 2.0f;
 
 struct Entry {
     const char* label;
@@ -59,7 +59,7 @@ std::vector<Block> Blocks(const db::Recordset& diver)
 
 void PrintBlock(Printer& printer, const Block& block)
 {
-    printer.SetCurrentX(kLabelX);
+    printer.SetCurrentX(kInfoLabelX);
     printer.SetFontBold(true);
     printer.SetFontUnderline(true);
     printer.Print(block.heading);
@@ -69,12 +69,12 @@ void PrintBlock(Printer& printer, const Block& block)
     const float top = CSng(printer.CurrentY());
     float y = top;
     for (const Entry& entry : block.entries) {
-        PrintPersonalAt(printer, kLabelX, y, entry.label);
+        PrintPersonalAt(printer, kInfoLabelX, y, entry.label);
         y = CSng(printer.CurrentY());
     }
     y = top;
     for (const Entry& entry : block.entries) {
-        PrintPersonalAt(printer, kValueX, y, entry.value);
+        PrintPersonalAt(printer, kInfoValueX, y, entry.value);
         y = CSng(printer.CurrentY());
     }
     printer.NewLine();

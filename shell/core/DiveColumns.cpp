@@ -86,7 +86,7 @@ quint8 ToByte(const db::Value& v)
 }
 
 // A stored value read as a member of each kind.
-struct Reader {
+struct ColumnReader {
     const db::Value& stored;
     db::Value operator()(db::Value) const { return stored; }
     QString operator()(QString) const { return stored.IsNull() ? QString() : stored.ToString(); }
@@ -103,7 +103,7 @@ db::Value AsValue(quint8 v) { return static_cast<int>(v); }
 db::Value AsValue(bool v) { return v; }
 db::Value AsValue(float v) { return v; }
 
-bool IsNumber(const db::Value& v) { return v.IsInteger() || v.IsReal(); }
+bool IsNumeric(const db::Value& v) { return v.IsInteger() || v.IsReal(); }
 
 } // namespace
 
@@ -123,7 +123,7 @@ void LoadDiveColumn(DiveDataRec& dive, const DiveColumn& column, const db::Value
     std::visit(
         [&](auto member) {
             using T = std::remove_reference_t<decltype(dive.*member)>;
-            dive.*member = Reader{stored}(T{});
+            dive.*member = ColumnReader{stored}(T{});
         },
         column.member);
 }
@@ -152,7 +152,7 @@ bool SameDiveValue(const DiveColumn& column, const db::Value& stored, const db::
         return stored.ToBool() == record.ToBool();
     if (stored.IsNull() || record.IsNull())
         return stored.IsNull() && record.IsNull();
-    if (IsNumber(stored) && IsNumber(record))   // single-precision members against the stored doubles
+    if (IsNumeric(stored) && IsNumeric(record))   // single-precision members against the stored doubles
         return static_cast<float>(stored.ToDouble()) == static_cast<float>(record.ToDouble());
     return stored.ToString() == record.ToString();
 }

@@ -4,17 +4,17 @@ namespace kvl {
 
 namespace {
 MainWindowHooks defaultHooks;
-MainWindowHooks* installed = nullptr;
+MainWindowHooks* installedHooks = nullptr;
 } // namespace
 
 MainWindowHooks& CurrentMainWindowHooks()
 {
-    return installed ? *installed : defaultHooks;
+    return installedHooks ? *installedHooks : defaultHooks;
 }
 
 void InstallMainWindowHooks(MainWindowHooks* hooks)
 {
-    installed = hooks;
+    installedHooks = hooks;
 }
 
 } // namespace kvl
