@@ -14,6 +14,9 @@
 # file's anonymous namespace must therefore differ from those of the other files of its
 # target.
 function(kvl_batch name)
+  if(DEFINED CMAKE_UNITY_BUILD AND NOT CMAKE_UNITY_BUILD)
+    return()
+  endif()
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   # A file's `using namespace` would reach into the files after it: it builds alone.
   get_target_property(srcs ${name} SOURCES)
