@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace kvl {
@@ -549,9 +551,12 @@ void QueriesFrm::RunQuery()
     QuerySQL = QString::fromLatin1(kQueryBase);
     try {
         db::Database& db = LogDB();
-        InitExtremeData();   // the records of the log as it is now
+        const QueryCriteria criteria = Criteria();
+        // The records of the log as it is now, read (a scan of every dive) only when asked for.
+        if (std::ranges::any_of(criteria.extremes, std::identity{}))
+            InitExtremeData();
         const ExtremeValues extremes = rsExtremes ? ReadExtremes(*rsExtremes) : ExtremeValues{};
-        BuiltQuery query = BuildQuery(db, Criteria(), {gv.UnitDate, gv.UnitDepth, gv.UnitTemp}, extremes);
+        BuiltQuery query = BuildQuery(db, criteria, {gv.UnitDate, gv.UnitDepth, gv.UnitTemp}, extremes);
         if (!query.runs)
             return;
         QuerySQL = query.sql;

@@ -500,6 +500,18 @@ TEST_F(QueriesFormTest, ArrowsReachEveryLineAfterTheFocusWasInABox)
     EXPECT_EQ(Item(q.lst2, "fromDepth").Value(), "5");
 }
 
+// A record the query asks for is the log's as the query runs, not as the form opened.
+TEST_F(QueriesFormTest, ARecordIsTheLogsWhenTheQueryRuns)
+{
+    AddDives(3);
+    gv.DB->Execute("Update DIVEDATA set MDEPTH = 50");
+    Open();
+    gv.DB->Execute("Update DIVEDATA set MDEPTH = 90 where LIFETIMEDIVENO = 2");
+    Q().lst3->ClickItem("Deepest");
+    Run();
+    EXPECT_EQ(ResultNumbers(), QStringList{"2"});
+}
+
 TEST_F(QueriesFormTest, AnEmptyLogFindsNoDeepestDive)
 {
     QueriesFrm q;
