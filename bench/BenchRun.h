@@ -5,10 +5,15 @@
 // a minimum time of a few milliseconds, one iteration where a benchmark sets its own
 // count (Runs), and the paced device runs read fewer pages.
 
+#include "tests/support/KvlTest.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -48,6 +53,42 @@ inline int RunAll(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The longest stretch in which the window could not repaint since the probe was made:
+// the longest gap between the ticks of a short timer, which ticks only while events run.
+class FreezeProbe {
+public:
+    FreezeProbe()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        since_.start();
+        timer_.start(5);
+    }
+    double LongestMs()
+    {
+        Tick();
+        return double(longest_) / 1e6;
+    }
+
+private:
+    void Tick()
+    {
+        longest_ = std::max(longest_, since_.nsecsElapsed());
+        since_.restart();
+    }
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+// Starts the program's QApplication offscreen (unless a platform is named) and finds the
+// build's share folder, for a benchmark that drives windows.
+inline void StartApplication()
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::EnsureApplication();
 }
 
 } // namespace kvl::bench

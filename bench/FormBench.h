@@ -8,13 +8,9 @@
 #include "tests/support/KvlTest.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
 
 namespace kvl::bench {
 
@@ -45,28 +41,5 @@ void TimeOpening(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-
-// The longest stretch in which the window could not repaint since the probe was made:
-// the longest gap between the ticks of a short timer, which ticks only while events run.
-class FreezeProbe {
-public:
-    FreezeProbe()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        since_.start();
-        timer_.start(5);
-    }
-    qint64 LongestMs()
-    {
-        Tick();
-        return longest_;
-    }
-
-private:
-    void Tick() { longest_ = std::max(longest_, since_.restart()); }
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
 
 } // namespace kvl::bench

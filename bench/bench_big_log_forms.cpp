@@ -186,7 +186,7 @@ void StartUpAsTheProgram(int dives, CheckRoad road)
 void BM_StartUpThenTheDiveRecord(benchmark::State& state)
 {
     const auto road = CheckRoad(state.range(1));
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     for (auto _ : state) {
         state.PauseTiming();
         StartUpAsTheProgram(int(state.range(0)), road);
@@ -196,7 +196,7 @@ void BM_StartUpThenTheDiveRecord(benchmark::State& state)
         Paint(DiveFrm::Instance());
         longestFreeze = std::max(longestFreeze, probe.LongestMs());
     }
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
 }
 
 void Register(int dives)

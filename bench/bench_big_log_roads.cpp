@@ -120,7 +120,7 @@ void Paint(QWidget& widget)
 void BM_DeleteAllDives(benchmark::State& state)
 {
     const int dives = int(state.range(0));
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     for (auto _ : state) {
         state.PauseTiming();
         StartUpOn(CopyOf(dives));
@@ -132,7 +132,7 @@ void BM_DeleteAllDives(benchmark::State& state)
         if (gv.DB->Scalar("Select count(*) from DIVEDATA").ToLong() != 0)
             state.SkipWithError("dives left");
     }
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
     CloseAll();
 }
 
@@ -141,7 +141,7 @@ void BM_DeleteAllDives(benchmark::State& state)
 void BM_QueryOfEveryDive(benchmark::State& state)
 {
     StartUpOn(LogOf(int(state.range(0))));
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     double grown = 0;
     double kept = 0;
     int found = 0;
@@ -164,7 +164,7 @@ void BM_QueryOfEveryDive(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["found"] = found;
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
     state.counters["memory_grown_mb"] = grown;
     state.counters["memory_kept_after_close_mb"] = kept;
 }
@@ -175,7 +175,7 @@ void BM_RenumberAfterDeletingDiveOne(benchmark::State& state)
 {
     StartUpOn(CopyOf(int(state.range(0))));
     ClickSideBar("Dive");
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Dialogs().ExpectMsg("Are you sure to want to delete dive #1?", MsgAnswer::Yes);
@@ -185,7 +185,7 @@ void BM_RenumberAfterDeletingDiveOne(benchmark::State& state)
         longestFreeze = std::max(longestFreeze, probe.LongestMs());
     }
     Dialogs().VerifyAllUsed();
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
     CloseAll();
 }
 
@@ -193,13 +193,13 @@ void BM_RenumberAfterDeletingDiveOne(benchmark::State& state)
 void BM_RenumberForADiveAddedAtTheBeginning(benchmark::State& state)
 {
     StartUpOn(CopyOf(int(state.range(0))));
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     for (auto _ : state) {
         bench::FreezeProbe probe;
         ShiftLifeTimeDivesUp();
         longestFreeze = std::max(longestFreeze, probe.LongestMs());
     }
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
     CloseAll();
 }
 
@@ -207,7 +207,7 @@ void BM_RenumberForADiveAddedAtTheBeginning(benchmark::State& state)
 void BM_ExportDialog(benchmark::State& state)
 {
     StartUpOn(LogOf(int(state.range(0))));
-    qint64 longestFreeze = 0;
+    double longestFreeze = 0;
     double grown = 0;
     for (auto _ : state) {
         const double before = ResidentMb();
@@ -222,7 +222,7 @@ void BM_ExportDialog(benchmark::State& state)
         }
         state.ResumeTiming();
     }
-    state.counters["longest_freeze_ms"] = double(longestFreeze);
+    state.counters["longest_freeze_ms"] = longestFreeze;
     state.counters["memory_grown_mb"] = grown;
 }
 

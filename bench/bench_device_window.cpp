@@ -1,6 +1,6 @@
 // Opening the download window with the simulator on a pseudo-terminal: the window is
 // built, shown, finds the interface, tests it and puts the device to sleep. A timer
-// on the main thread ticks every 10 ms meanwhile; the longest stretch without a tick
+// on the main thread ticks every 5 ms meanwhile; the longest stretch without a tick
 // is how long the window did not answer. Goals: the window shows within 0.1 s and
 // never goes 0.1 s unanswered.
 // A short run paces the pauses at a tenth of their length.
@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -37,30 +36,6 @@ bench::DeviceBenchHome& Home()
     return home;
 }
 
-// The longest gap between the ticks of a 10 ms timer on the main thread.
-class Ping {
-public:
-    Ping()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start(10);
-        clock_.start();
-    }
-    void Tick()
-    {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    double LongestMs() const { return longest_ / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
 void BM_OpenDownloadWindow(benchmark::State& state)
 {
     bench::FreshDeviceLog(Home().home.filePath("window.dlg"));
@@ -77,7 +52,7 @@ void BM_OpenDownloadWindow(benchmark::State& state)
         SteadyClock clock(bench::ShortRun() ? 0.1 : 1.0);
         QtSerialPort serial;
         QElapsedTimer timer;
-        Ping ping;
+        bench::FreezeProbe probe;
         timer.start();
         auto window = std::make_unique<CommFrm>(serial, clock);
         window->show();
@@ -87,8 +62,7 @@ void BM_OpenDownloadWindow(benchmark::State& state)
         while ((!tested() || window->RoutineRunning()) && timer.elapsed() < 10'000)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         openedMs = timer.nsecsElapsed() / 1e6;
-        ping.Tick();
-        unansweredMs = ping.LongestMs();
+        unansweredMs = probe.LongestMs();
         found = found && window->M.VavedaverFound;
         state.PauseTiming();
         window.reset();

@@ -109,9 +109,7 @@ void Register()
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    kvl::test::EnsureApplication();   // also finds the build's share folder
+    kvl::bench::StartApplication();
     static QTemporaryDir home;   // the program's settings, where the closes note the logs
     qputenv("KVL_HOME", QDir::toNativeSeparators(home.path()).toLocal8Bit());
     Register();

@@ -121,8 +121,6 @@ BENCHMARK(BM_ApplyAndNextDive)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    kvl::test::EnsureApplication();   // also finds the build's share folder
+    kvl::bench::StartApplication();
     return kvl::bench::RunAll(argc, argv);
 }

@@ -14,9 +14,7 @@
 
 #include <QDir>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProgressDialog>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +29,6 @@ using namespace kvl;
 constexpr int kSmallLog = 300;
 const int kBigLog = bench::ShortRun() ? 2'000 : 50'000;
 const int kSamplesPerDive = bench::ShortRun() ? 10 : 200;
-constexpr int kProbeMs = 5;
 
 // The log of this many dives, made once per run.
 const QString& LogOf(int dives)
@@ -39,47 +36,19 @@ const QString& LogOf(int dives)
     return test::BigLogMadeOnce({dives, kSamplesPerDive});
 }
 
-// The longest the main thread goes without answering, from its making on.
-class MainThreadProbe {
-public:
-    MainThreadProbe()
-    {
-        QObject::connect(&ping_, &QTimer::timeout, [this] { Answered(); });
-        clock_.start();
-        ping_.start(kProbeMs);
-    }
-    qint64 LongestMs()
-    {
-        Answered();
-        return longest_;
-    }
-
-private:
-    void Answered()
-    {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    QTimer ping_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
-
 // Runs the road once a round, as the window runs it, and reports its longest freeze.
 void TimeRoad(benchmark::State& state, const std::function<QString()>& road)
 {
-    qint64 longest = 0;
+    double longest = 0;
     for (auto _ : state) {
-        MainThreadProbe probe;
+        bench::FreezeProbe probe;
         const QString error = road();
         if (!error.isEmpty())
             state.SkipWithError(qPrintable(error));
         longest = std::max(longest, probe.LongestMs());
     }
     state.counters["dives"] = double(state.range(0));
-    state.counters["longest_freeze_ms"] = double(longest);
+    state.counters["longest_freeze_ms"] = longest;
 }
 
 void BM_Restore(benchmark::State& state)
@@ -122,9 +91,7 @@ void Register()
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    kvl::test::EnsureApplication();   // also finds the build's share folder
+    kvl::bench::StartApplication();
     {
         // A window shown once before the rounds, as the program has shown its own: the
         // first window of a process costs a one-time setup that no road owns.

@@ -89,9 +89,7 @@ BENCHMARK(BM_NextDive)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    kvl::test::EnsureApplication();   // also finds the build's share folder
+    kvl::bench::StartApplication();
     const int result = kvl::bench::RunAll(argc, argv);
     kvl::gv = kvl::Global_Vars{};   // lets go of the log and its lock while their folder is still there
     return result;

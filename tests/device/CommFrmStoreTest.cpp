@@ -6,6 +6,7 @@
 #include "tests/device/CommFrmRig.h"
 #include "tests/support/DamagedPages.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Files.h"
 
 #include <QFileInfo>
 
@@ -115,10 +116,7 @@ TEST_F(CommFrmStoreTest, SettingsStoredOntoAFullDiskSayTheCause)
 TEST_F(CommFrmStoreTest, ALogWithCrossedPagesIsRefusedBeforeTheDeviceIsRead)
 {
     Reopen([](const QString& path) { test::RootAt(path, "DIVEDETAILS", "DIVEDATA"); });
-    const QByteArray before = [&] {
-        QFile file(LogPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = test::FileBytes(LogPath());
     dialogs.ExpectMsg(DamagedLogText(LogPath()));
     CommFrm& f = Listed();
     EXPECT_TRUE(Keys().empty());

@@ -37,7 +37,7 @@ protected:
     {
         QStringList numbers;
         const QRegularExpression block("Life Time Dive No\\.: (\\d+)\\r\\n");
-        for (const auto& m : block.globalMatch(QString::fromLatin1(ReadBytes(path))))
+        for (const auto& m : block.globalMatch(QString::fromLatin1(FileBytes(path))))
             numbers << m.captured(1);
         return numbers;
     }
@@ -169,7 +169,7 @@ TEST_F(ExportDialogTest, AWriteThatFailsHalfwayShowsTheFailureAndKeepsTheEarlier
     dialogs.ExpectMsg("Could not export the dive data.\n" + Out("keep.txt") + ": The disk is full.");
     dialog.OKCmd->click();   // an unexpected "completed" would fail here
     EXPECT_EQ(dialogs.Messages().back().icon, MsgIcon::Critical);
-    EXPECT_EQ(ReadBytes(Out("keep.txt")), "earlier export");
+    EXPECT_EQ(FileBytes(Out("keep.txt")), "earlier export");
     EXPECT_EQ(QDir(Home()).entryList({"keep.txt*"}, QDir::Files).size(), 1);   // no temporary left
 }
 
@@ -285,7 +285,7 @@ TEST_F(ExportDialogTest, TwoDL7ExportsCarryOneAndTwo)
         MainFrm().ExportDL7Level1();
     }
     ExpectGolden(Out("first.ZXU"), "dl7_imperial.ZXU");
-    const QByteArray second = ReadBytes(Out("second.ZXU"));
+    const QByteArray second = FileBytes(Out("second.ZXU"));
     EXPECT_TRUE(second.contains("\r\nZDH|2|7|") && second.contains("\r\nZDT|2|7|")) << second.toStdString();
     EXPECT_EQ(GetRegSetting(HKEY_CURRENT_USER, ExportSeqKey, ExportSeqValue), " 2");
     const Prompt& save = dialogs.Prompts().front();

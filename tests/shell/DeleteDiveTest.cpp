@@ -1,12 +1,12 @@
 // Deleting one dive or all dives from the tool bar.
 #include "tests/shell/CommandsTest.h"
+#include "tests/support/Files.h"
 
 #include "dive/DiveFrm.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/MDI_MainFrm.h"
 #include "tests/support/ProgressCancel.h"
 
-#include <QFile>
 
 namespace kvl::test {
 namespace {
@@ -166,10 +166,7 @@ TEST_F(DeleteDiveTest, CancelOfDeleteAllDivesLeavesTheLogAsItWas)
     AddDives(3);
     Side("Dive");
     const qint32 current = gv.CurrentDiveID;
-    const auto fileBytes = [] {
-        QFile file(gv.LogFilePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
+    const auto fileBytes = [] { return FileBytes(gv.LogFilePath); };
     const QByteArray before = fileBytes();
     dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
     CancelTheComingProgress();

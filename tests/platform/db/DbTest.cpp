@@ -1,5 +1,6 @@
 #include "platform/db/Db.h"
 #include "platform/db/ReadWatch.h"
+#include "tests/support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -716,11 +717,7 @@ protected:
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
                     "INSERT INTO SAMPLES SELECT i / 200, i % 90, printf('%040d', i) FROM n;");
     }
-    QByteArray FileBytes()
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray FileBytes() { return kvl::test::FileBytes(path); }
 };
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "platform/runtime/Runtime.h"
 #include "reports/core/ExportFile.h"
 #include "shell/core/Global_Vars.h"
+#include "tests/support/Files.h"
 #include "tests/support/ProfileLog.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 namespace kvl::test {
 
@@ -111,12 +111,6 @@ private:
     qint64 left_;
 };
 
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 inline QString GoldenPath(const QString& name)
 {
     return QStringLiteral(KVL_GOLDEN_DIR) + "/" + name;
@@ -126,8 +120,8 @@ inline QString GoldenPath(const QString& name)
 // differing line.
 inline void ExpectGolden(const QString& path, const QString& golden)
 {
-    const QByteArray expected = ReadBytes(GoldenPath(golden));
-    const QByteArray actual = ReadBytes(path);
+    const QByteArray expected = FileBytes(GoldenPath(golden));
+    const QByteArray actual = FileBytes(path);
     ASSERT_FALSE(expected.isEmpty()) << "missing golden file " << golden.toStdString();
     if (actual == expected)
         return;

@@ -46,7 +46,7 @@ TEST_F(DiveDetailsExportTest, TheSamplingRateIsTheDivesOwn)
     const qint64 byHand = AddDive(DownloadedDive({{"LIFETIMEDIVENO", 3}, {"SNAPSHOT", 1}, {"DATATYPE", 0}}));
     ASSERT_EQ(ExportDiveDetailsFile(Out("rates.txt"), {{fifteen, 1}, {unknownModel, 2}, {byHand, 3}}, ",").status,
               ExportOutcome::Done);
-    const QList<QByteArray> lines = ReadBytes(Out("rates.txt")).split('\n');
+    const QList<QByteArray> lines = FileBytes(Out("rates.txt")).split('\n');
     QList<QByteArray> rates;
     for (const QByteArray& line : lines)
         if (line.startsWith("Dive Sampling Rate:"))
@@ -71,7 +71,7 @@ TEST_F(DiveDetailsExportTest, AscentBandsFollowEachDivesRecordedScale)
     AddSample(noSettings, 1, {{"BTIME", 30}, {"DEPTH", 33}, {"VARI", 2}});
     ASSERT_EQ(ExportDiveDetailsFile(Out("bands.txt"), {{ids[0], 2}, {ids[1], 1}, {noSettings, 3}}, ",").status,
               ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("bands.txt"));
+    const QByteArray bytes = FileBytes(Out("bands.txt"));
     for (const char* line : {"\r\n00:00:30,33 FT,16-20 FPM,0,,\r\n00:01:00,90 FT,31-40 FPM,0,,\r\n",
                              "\r\n00:00:30,33 FT,39-44 FPM,0,,\r\n00:01:00,90 FT,39-44 FPM,0,,\r\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
@@ -81,14 +81,14 @@ TEST_F(DiveDetailsExportTest, AscentBandsFollowEachDivesRecordedScale)
 TEST_F(DiveDetailsExportTest, NoDiveGivesTheTitleAndTheDashes)
 {
     ASSERT_EQ(ExportDiveDetailsFile(Out("none.txt"), {}, ",").status, ExportOutcome::Done);
-    EXPECT_EQ(ReadBytes(Out("none.txt")), "Ann Diver - Dives Details\r\n" + ExportDashes.toLatin1() + "\r\n");
+    EXPECT_EQ(FileBytes(Out("none.txt")), "Ann Diver - Dives Details\r\n" + ExportDashes.toLatin1() + "\r\n");
 }
 
 TEST_F(DiveDetailsExportTest, ADownloadedDiveWithoutSamplesEndsAfterTheHeaderLine)
 {
     const qint64 id = AddDive(DownloadedDive({{"LIFETIMEDIVENO", 4}}));
     ASSERT_EQ(ExportDiveDetailsFile(Out("empty.txt"), {{id, 4}}, ";").status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("empty.txt"));
+    const QByteArray bytes = FileBytes(Out("empty.txt"));
     EXPECT_TRUE(bytes.endsWith("Dive Data Type: Radarar Edeze\r\n \r\n"
                                "Elapsed Dive Time(hh:mm);Depth;Ascent Rate;Temperature;Alarms Events;Alarms Details\r\n"
                                + ExportDashes.toLatin1() + "\r\n"))
@@ -99,7 +99,7 @@ TEST_F(DiveDetailsExportTest, AnEditedDownloadGivesTheModifiedTypeAndItsOwnSpace
 {
     const qint64 id = AddDive(DownloadedDive({{"LIFETIMEDIVENO", 4}, {"DATATYPE", 18}}));
     ASSERT_EQ(ExportDiveDetailsFile(Out("typed.txt"), {{id, 4}}, ",").status, ExportOutcome::Done);
-    EXPECT_TRUE(ReadBytes(Out("typed.txt")).contains("\r\nDive Data Type: Radarar Edeze Modified\r\n \r\nElapsed"));
+    EXPECT_TRUE(FileBytes(Out("typed.txt")).contains("\r\nDive Data Type: Radarar Edeze Modified\r\n \r\nElapsed"));
 }
 
 TEST_F(DiveDetailsExportTest, NullValuesLeaveTheirNumberAndUnitOut)
@@ -108,7 +108,7 @@ TEST_F(DiveDetailsExportTest, NullValuesLeaveTheirNumberAndUnitOut)
                                {"TEMP", db::Value()}, {"BTIME", db::Value()}, {"FO2", db::Value()}});
     AddSample(id, 1, {{"BTIME", 30}, {"DEPTH", 10}, {"TEMP", db::Value()}});
     ASSERT_EQ(ExportDiveDetailsFile(Out("nulls.txt"), {{id, 5}}, ",").status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("nulls.txt"));
+    const QByteArray bytes = FileBytes(Out("nulls.txt"));
     for (const char* line : {"\r\nMax. Depth: \r\n", "\r\nMin Temp: \r\n", "\r\nElapsed Dive Time: \r\n",
                              "\r\nFO2: \r\n", "\r\n00:00:30,3.0 M,0-10.5 MPM,,,\r\n"})
         EXPECT_TRUE(bytes.contains(line)) << line;
@@ -118,11 +118,11 @@ TEST_F(DiveDetailsExportTest, NamesKeepTheirLetters)
 {
     gv.DiverName = QString::fromUtf8("Zo\u00EB O'Neil");
     ASSERT_EQ(ExportDiveDetailsFile(Out("zoe.txt"), {}, ",").status, ExportOutcome::Done);
-    EXPECT_TRUE(ReadBytes(Out("zoe.txt")).startsWith("Zo\xEB O'Neil - Dives Details\r\n"));
+    EXPECT_TRUE(FileBytes(Out("zoe.txt")).startsWith("Zo\xEB O'Neil - Dives Details\r\n"));
 
     gv.DiverName = QString::fromUtf8("\u0141ukasz");
     ASSERT_EQ(ExportDiveDetailsFile(Out("lukasz.txt"), {}, ",").status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("lukasz.txt"));
+    const QByteArray bytes = FileBytes(Out("lukasz.txt"));
     EXPECT_TRUE(bytes.startsWith("\xC5\x81ukasz - Dives Details\r\n"));   // UTF-8, no byte-order mark
     EXPECT_EQ(QString::fromUtf8(bytes).count(QChar(0x0141)), 1);
 }
@@ -139,7 +139,7 @@ TEST_F(DiveDetailsExportTest, AWriteThatFailsHalfwayLeavesTheEarlierFileAsItWas)
     const ExportOutcome outcome = ExportDiveDetailsFile(Out("keep.txt"), {{a, 1}}, ",");
     EXPECT_EQ(outcome.status, ExportOutcome::Failed);
     EXPECT_TRUE(outcome.error.endsWith("keep.txt: The disk is full.")) << outcome.error.toStdString();
-    EXPECT_EQ(ReadBytes(Out("keep.txt")), "earlier export");
+    EXPECT_EQ(FileBytes(Out("keep.txt")), "earlier export");
     EXPECT_EQ(QDir(Home()).entryList({"keep.txt*"}, QDir::Files).size(), 1);   // no temporary left
 
     dialogs.ExpectMsg("Could not export the dive data.\n" + outcome.error);
@@ -155,7 +155,7 @@ TEST_F(DiveDetailsExportTest, AFinalWriteThatFailsOnTheDiskKeepsTheEarlierFile)
     const qint64 a = AddDownloadedDive();
     const qint64 b = AddManualDive();
     ASSERT_EQ(ExportDiveDetailsFile(Out("whole.txt"), {{a, 1}, {b, 2}}, ",").status, ExportOutcome::Done);
-    const qint64 size = ReadBytes(Out("whole.txt")).size();
+    const qint64 size = FileBytes(Out("whole.txt")).size();
     const QByteArray earlier(200 * 1024, 'e');
     {
         QFile old(Out("keep.txt"));
@@ -166,7 +166,7 @@ TEST_F(DiveDetailsExportTest, AFinalWriteThatFailsOnTheDiskKeepsTheEarlierFile)
         return ExportDiveDetailsFile(Out("keep.txt"), {{a, 1}, {b, 2}}, ",").status == ExportOutcome::Failed ? 1 : 0;
     });
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(ReadBytes(Out("keep.txt")), earlier);
+    EXPECT_EQ(FileBytes(Out("keep.txt")), earlier);
     EXPECT_EQ(QDir(Home()).entryList({"keep.txt*"}, QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -177,7 +177,7 @@ TEST_F(DiveDetailsExportTest, ABlockNeedingUtf8RewritesTheWholeFileInUtf8Once)
     const qint64 b = AddDive(DownloadedDive({{"LIFETIMEDIVENO", 2}, {"STIME", QString::fromUtf8("\u03A9")}}));
     const ExportOutcome outcome = ExportDiveDetailsFile(Out("mixed.txt"), {{a, 1}, {b, 2}}, ",");
     ASSERT_EQ(outcome.status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("mixed.txt"));
+    const QByteArray bytes = FileBytes(Out("mixed.txt"));
     EXPECT_TRUE(bytes.startsWith("Zo\xC3\xAB - Dives Details\r\n")) << bytes.left(40).toStdString();
     EXPECT_EQ(bytes.count("Dives Details"), 1);
     EXPECT_EQ(bytes.count("Life Time Dive No.: 1\r\n"), 1);
@@ -368,7 +368,7 @@ TEST_F(ProfileExportTest, ThreeSwitchesNameTheTanksInTurn)
     }
     MakeCurrent(id);
     ASSERT_EQ(ExportProfileFile(Out("switch.txt"), "\t").status, ExportOutcome::Done);
-    const QList<QByteArray> lines = ReadBytes(Out("switch.txt")).split('\n');
+    const QList<QByteArray> lines = FileBytes(Out("switch.txt")).split('\n');
     ASSERT_GE(lines.size(), 16);
     const QByteArray expected[] = {"Switch Tank#1 to Tank#2\r", "Switch Tank#2 to Tank#3\r",
                                    "Switch Tank#3 to Tank#1\r"};
@@ -384,7 +384,7 @@ TEST_F(ProfileExportTest, AscentBandsFollowTheDivesRecordedScale)
     gv.DB->Execute("INSERT INTO DIVE_DC_SETTINGS (DIVEID, ALTTIME) VALUES (?, 1)", {id});
     MakeCurrent(id);
     ASSERT_EQ(ExportProfileFile(Out("bands.txt"), ";").status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("bands.txt"));
+    const QByteArray bytes = FileBytes(Out("bands.txt"));
     EXPECT_TRUE(bytes.contains("\r\nMax Ascent Rate: 31-40 FPM\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\r\nDive Sampling Rate: 15 Secs\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("\r\n00:00:30;33 FT;0;0;16-20 FPM;")) << bytes.toStdString();
@@ -394,7 +394,7 @@ TEST_F(ProfileExportTest, ADiveWithoutSamplesGivesTheHeadAndTheHeader)
 {
     MakeCurrent(AddDive(DownloadedDive()));
     ASSERT_EQ(ExportProfileFile(Out("none.txt"), ",").status, ExportOutcome::Done);
-    const QByteArray bytes = ReadBytes(Out("none.txt"));
+    const QByteArray bytes = FileBytes(Out("none.txt"));
     EXPECT_EQ(bytes.count("\r\n"), 13);
     EXPECT_TRUE(bytes.endsWith("Link Status,Dive Status\r\n"));
 }
@@ -423,7 +423,7 @@ TEST_F(DL7ExportTest, NumbersUseAPointUnderADecimalComma)
     ASSERT_EQ(ExportDL7File(Out("comma.ZXU"), 1).status, ExportOutcome::Done);
     ExpectGolden(Out("comma.ZXU"), "dl7_metric.ZXU");
 
-    const QStringList lines = QString::fromLatin1(ReadBytes(Out("comma.ZXU"))).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromLatin1(FileBytes(Out("comma.ZXU"))).split(QStringLiteral("\r\n"));
     int numbers = 0;
     for (const QString& line : lines) {
         if (!line.startsWith('|') && !line.startsWith(QLatin1String("ZDT|")) && !line.startsWith(QLatin1String("ZDH|")))
@@ -484,7 +484,7 @@ TEST_F(DL7ExportTest, TemperatureLookAhead)
         }
         MakeCurrent(id);
         ASSERT_EQ(ExportDL7File(Out("t.ZXU"), 1).status, ExportOutcome::Done);
-        const QList<QByteArray> lines = ReadBytes(Out("t.ZXU")).split('\n');
+        const QList<QByteArray> lines = FileBytes(Out("t.ZXU")).split('\n');
         EXPECT_EQ(lines[3].split('|').value(6), c.diveTemp.toLatin1()) << c.name;
         for (int i = 0; i < c.fields.size(); ++i)
             EXPECT_EQ(lines[5 + i].split('|').value(8), c.fields[i].toLatin1()) << c.name << " row " << i;
@@ -497,7 +497,7 @@ TEST_F(DL7ExportTest, ADiveWithoutSamplesGetsACompleteFile)
     MakeCurrent(AddDive(DownloadedDive({{"TEMP", 70}, {"DIVEDATE", "2009/05/21"}, {"DIVETIME", "23:30"},
                                         {"BTIME", 45}, {"DIVENO", 9}, {"MDEPTH", 40}})));
     ASSERT_EQ(ExportDL7File(Out("empty.ZXU"), 2).status, ExportOutcome::Done);
-    EXPECT_TRUE(ReadBytes(Out("empty.ZXU"))
+    EXPECT_TRUE(FileBytes(Out("empty.ZXU"))
                     .endsWith("ZDH|2|9|I|Q2S|200905212330|70|\r\nZDP{\r\nZDP}\r\nZDT|2|9|40|200905220015|\r\n"));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/Runtime.h"
 #include "shell/core/Scramble.h"
 #include "shell/core/SystemServices.h"
+#include "tests/support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,19 +26,6 @@ QByteArray Bytes(std::initializer_list<int> values)
 
 const QByteArray KeyMask = Bytes({0x2B, 0x4B, 0xB5, 0x06, 0x96, 0xD4, 0xFE, 0xBF,
                                   0xEF, 0x7B, 0x32, 0xEA, 0x60, 0x93, 0xE9, 0x09});
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QByteArray RandomBytes(qsizetype size)
 {
@@ -76,21 +64,21 @@ TEST(ScrambleFile, MatchesThePerBlockPassAndRestoresItsSource)
     for (qsizetype size : {0, 1, 15, 16, 17, 33, (1 << 20) + 37}) {
         SCOPED_TRACE(size);
         const QByteArray bytes = RandomBytes(size);
-        WriteAll(plain, bytes);
+        test::WriteFile(plain, bytes);
         ASSERT_EQ(ScrambleFile(plain, scrambled, ScrambleKey), 1);
-        const QByteArray out = ReadAll(scrambled);
+        const QByteArray out = test::FileBytes(scrambled);
         EXPECT_TRUE(out == ScrambledPerBlock(bytes));
         ASSERT_EQ(ScrambleFile(scrambled, back, ScrambleKey), 1);
-        EXPECT_TRUE(ReadAll(back) == bytes);
+        EXPECT_TRUE(test::FileBytes(back) == bytes);
     }
 }
 
 TEST(ScrambleFile, LastByteOfSeventeenTakesTheFirstMaskValue)
 {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("in"), QByteArray(17, '\x55'));
+    test::WriteFile(dir.filePath("in"), QByteArray(17, '\x55'));
     ASSERT_EQ(ScrambleFile(dir.filePath("in"), dir.filePath("out"), ScrambleKey), 1);
-    const QByteArray out = ReadAll(dir.filePath("out"));
+    const QByteArray out = test::FileBytes(dir.filePath("out"));
     ASSERT_EQ(out.size(), 17);
     EXPECT_EQ(out[16], char(0x55 ^ 0x2B));
     EXPECT_EQ(out[15], char(0x55 ^ 0x09));
@@ -99,7 +87,7 @@ TEST(ScrambleFile, LastByteOfSeventeenTakesTheFirstMaskValue)
 TEST(ScrambleFile, LeavesTheGeneratorAsTheLastBlockLeavesIt)
 {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("in"), QByteArray(35, 'x'));
+    test::WriteFile(dir.filePath("in"), QByteArray(35, 'x'));
     ASSERT_EQ(ScrambleFile(dir.filePath("in"), dir.filePath("out"), ScrambleKey), 1);
     const quint32 afterFile = Runtime::Rng().Seed();
     Runtime::Rng().Rnd(-7);
@@ -110,10 +98,10 @@ TEST(ScrambleFile, LeavesTheGeneratorAsTheLastBlockLeavesIt)
 TEST(ScrambleFile, ReplacesALongerTargetWithoutAStaleTail)
 {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("in"), "short");
-    WriteAll(dir.filePath("out"), QByteArray(100, 'o'));
+    test::WriteFile(dir.filePath("in"), "short");
+    test::WriteFile(dir.filePath("out"), QByteArray(100, 'o'));
     ASSERT_EQ(ScrambleFile(dir.filePath("in"), dir.filePath("out"), ScrambleKey), 1);
-    EXPECT_EQ(ReadAll(dir.filePath("out")), ScrambleText("short", ScrambleKey));
+    EXPECT_EQ(test::FileBytes(dir.filePath("out")), ScrambleText("short", ScrambleKey));
 }
 
 TEST(ScrambleFile, MissingSourceGivesZeroNoTargetAndNormalPriority)
@@ -129,7 +117,7 @@ TEST(ScrambleFile, MissingSourceGivesZeroNoTargetAndNormalPriority)
 TEST(ScrambleFile, UnwritableTargetGivesZero)
 {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("in"), "data");
+    test::WriteFile(dir.filePath("in"), "data");
     EXPECT_EQ(ScrambleFile(dir.filePath("in"), dir.filePath("no/such/folder/out"), ScrambleKey), 0);
 }
 
@@ -138,8 +126,8 @@ TEST(ScrambleFile, UnwritableTargetGivesZero)
 TEST(ScrambleFile, FailureMidwayLeavesTheTargetUntouched)
 {
     QTemporaryDir dir;
-    WriteAll(dir.filePath("in"), RandomBytes(3 << 20));
-    WriteAll(dir.filePath("out"), "previous log");
+    test::WriteFile(dir.filePath("in"), RandomBytes(3 << 20));
+    test::WriteFile(dir.filePath("out"), "previous log");
 
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved;
@@ -151,7 +139,7 @@ TEST(ScrambleFile, FailureMidwayLeavesTheTargetUntouched)
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadAll(dir.filePath("out")), QByteArray("previous log"));
+    EXPECT_EQ(test::FileBytes(dir.filePath("out")), QByteArray("previous log"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"in", "out"}));
 }
 
