@@ -27,8 +27,11 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const
         throw DbError(rc, msg + ": " + path);
     }
     sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
-    // Counts every rollback of a whole transaction, also one SQLite makes on its own after an error.
-    sqlite3_rollback_hook(conn->db, [](void* c) { ++static_cast<Connection*>(c)->rollbacks; }, conn.get());
+    // Counts every rollback of a whole transaction a write began in, also one SQLite makes
+    // on its own after an error; a transaction that only read took no part in the log.
+    sqlite3_rollback_hook(conn->db, [](void* c) { static_cast<Connection*>(c)->EndTransaction(true); }, conn.get());
+    sqlite3_commit_hook(conn->db, [](void* c) { static_cast<Connection*>(c)->EndTransaction(false); return 0; },
+                        conn.get());
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     return conn;
 }
@@ -183,12 +186,35 @@ void Connection::BeforeWrite()
     writeChecked = true;
 }
 
+void Connection::EndTransaction(bool rolledBack)
+{
+    const bool wrote = writesBegun != writesBefore;
+    if (rolledBack && wrote)
+        ++rollbacks;
+    committing = !rolledBack && (wrote || committing);
+    writesBefore = writesBegun;
+}
+
+void Connection::AfterStatement()
+{
+    if (!committing || !db || !sqlite3_get_autocommit(db))
+        return;
+    committing = false;
+    if (afterCommit)
+        afterCommit();
+}
+
 bool RunStep(Connection& conn, Statement& stmt)
 {
+    const bool writes = stmt.Writes();
+    if (writes)
+        ++conn.writesBegun;
     try {
-        return stmt.Step();
+        const bool row = stmt.Step();
+        conn.AfterStatement();
+        return row;
     } catch (const DbError&) {
-        if (stmt.Writes())
+        if (writes)
             ++conn.failedWrites;
         throw;
     }
@@ -505,6 +531,11 @@ void Database::CheckWrites()
     conn_->BeforeWrite();
 }
 
+void Database::AfterEachCommit(std::function<void()> committed)
+{
+    conn_->afterCommit = std::move(committed);
+}
+
 bool Database::EveryWriteWentIn() const
 {
     return conn_ && conn_->rollbacks == 0 && conn_->failedWrites == 0;
@@ -549,6 +580,7 @@ Transaction::Transaction(Database& db) : conn_(db.conn_)
 {
     sqlite3* handle = conn_->Checked();
     depth_ = conn_->txDepth + 1;
+    writesBefore_ = conn_->writesBegun;
     Run(handle, depth_ == 1 ? QString("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(depth_));
     conn_->txDepth = depth_;
 }
@@ -561,6 +593,7 @@ void Transaction::Commit()
     Run(handle, depth_ == 1 ? QString("COMMIT") : "RELEASE " + SavepointName(depth_));
     done_ = true;
     conn_->txDepth = depth_ - 1;
+    conn_->AfterStatement();
 }
 
 Transaction::~Transaction()
@@ -568,7 +601,8 @@ Transaction::~Transaction()
     if (done_)
         return;
     conn_->txDepth = depth_ - 1;
-    ++conn_->rollbacks;   // an inner guard's savepoint is not seen by the rollback hook
+    if (conn_->writesBegun != writesBefore_)
+        ++conn_->rollbacks;   // an inner guard's savepoint is not seen by the rollback hook
     sqlite3* handle = conn_->db;
     // SQLite may already have rolled back on its own (a full disk, an I/O error).
     if (!handle || sqlite3_get_autocommit(handle))

@@ -174,8 +174,13 @@ public:
     bool NameMoved() const;
 
     // True when no writing statement on this handle failed and no transaction or
-    // savepoint was rolled back, by a guard or by SQLite: every write begun on it went in.
+    // savepoint a write began in was rolled back, by a guard or by SQLite: every write
+    // begun on it went in. A guard that only read and was never committed counts for nothing.
     bool EveryWriteWentIn() const;
+
+    // Runs committed after each transaction on this handle that wrote has committed (its
+    // changes are in the file), also a statement's own; committed must not throw.
+    void AfterEachCommit(std::function<void()> committed);
 
     qint64 LastInsertId() const;
     bool TableExists(const QString& table);
@@ -213,6 +218,7 @@ public:
 private:
     std::shared_ptr<Connection> conn_;
     int depth_ = 0;    // 1 for the outermost guard
+    qint64 writesBefore_ = 0;   // the connection's writing statements as the guard began
     bool done_ = false;
 };
 

@@ -16,8 +16,12 @@ namespace kvl::db {
 struct Connection {
     sqlite3* db = nullptr;
     int txDepth = 0;  // open Transaction guards
-    sqlite3_int64 rollbacks = 0;  // transactions and savepoints rolled back
+    sqlite3_int64 rollbacks = 0;  // transactions and savepoints rolled back after a write began in them
     sqlite3_int64 failedWrites = 0;  // writing statements that failed (RunStep)
+    sqlite3_int64 writesBegun = 0;   // writing statements stepped (RunStep)
+    sqlite3_int64 writesBefore = 0;  // writesBegun as the last transaction ended
+    bool committing = false;         // a transaction that wrote is committing
+    std::function<void()> afterCommit;   // Database::AfterEachCommit
     std::function<void()> writeCheck;   // Database::GuardWrites
     bool writeChecked = false;
     std::exception_ptr writeRefusal;
@@ -31,6 +35,10 @@ struct Connection {
     sqlite3_int64 Generation() const { return sqlite3_total_changes64(Checked()) + rollbacks; }
     // Runs the write guard's check unless it has run; throws a refusal it keeps.
     void BeforeWrite();
+    // The hooks' count as a transaction ends: a rollback counts when a write began in it.
+    void EndTransaction(bool rolledBack);
+    // After a statement ran: tells afterCommit once a transaction that wrote has committed.
+    void AfterStatement();
 };
 
 class ReadWatch;
@@ -42,7 +50,8 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const
 std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch);
 
 class Statement;
-// One step of stmt on conn; a writing statement that fails is counted in failedWrites.
+// One step of stmt on conn; a writing statement is counted in writesBegun, and in
+// failedWrites when it fails.
 bool RunStep(Connection& conn, Statement& stmt);
 
 [[noreturn]] void ThrowError(sqlite3* db, int code, const QString& context = {});
