@@ -359,11 +359,12 @@ class FirstWriteGuard {
 public:
     // log: just opened, so that its path still names the file its connection holds.
     explicit FirstWriteGuard(db::Database& log)
-        : log_(&log), handle_(log.Handle()), file_(FileIdAt(log.Path())), dataVersion_(DataVersion(log))
+        : log_(&log), handle_(log.Handle()), file_(FileIdAt(log.Path())), dataVersion_(DataVersion(log)),
+          ownWrite_(LogFileTimesAt(log.Path()))
     {
         if (LogCannotBeWritten(log))
             return;
-        if (TakeSoundVerdict(log.Path())) {
+        if (TakeSoundVerdict(log)) {
             qCInfo(kvlDb, "%s: unchanged since it was closed sound; not checked again", qPrintable(log.Path()));
             passed_ = true;
             return;
@@ -429,6 +430,14 @@ public:
         return passed_ && DataVersion(log) == dataVersion_;
     }
 
+    // A write of this connection went into the file: what it left is the file as the
+    // program itself last wrote it.
+    void Committed() { ownWrite_ = LogFileTimesAt(log_->Path()); }
+
+    // The size and times the file had after this connection's last write (or at the
+    // opening); none when they could not be told.
+    const std::optional<LogFileTimes>& LastOwnWrite() const { return ownWrite_; }
+
 private:
     // Moves when another connection commits to the file; this one's own writes leave it.
     static qint64 DataVersion(db::Database& log)
@@ -444,6 +453,7 @@ private:
     const sqlite3* const handle_;
     const std::optional<FileId> file_;
     const qint64 dataVersion_;
+    std::optional<LogFileTimes> ownWrite_;
     std::unique_ptr<BackgroundPageCheck> running_;
     bool waiting_ = false;
     bool passed_ = false;
@@ -491,15 +501,20 @@ void GuardLogWrites(db::Database& log)
     std::erase_if(guards, [](const auto& entry) { return entry.second.expired(); });
     guards[&log] = guard;
     log.GuardWrites([guard](db::Database& guarded) { (*guard)(guarded); });
+    log.AfterEachCommit([weak = std::weak_ptr(guard)] {
+        if (const auto kept = weak.lock())
+            kept->Committed();
+    });
 }
 
 void NoteVerdictAtClose(db::Database& log)
 {
     const auto found = Guards().find(&log);
     const std::shared_ptr<FirstWriteGuard> guard = found == Guards().end() ? nullptr : found->second.lock();
-    if (!guard || !log.IsOpen() || !log.EveryWriteWentIn() || !guard->PassedUnchanged(log))
+    if (!guard || !log.IsOpen() || !log.EveryWriteWentIn() || !guard->PassedUnchanged(log) ||
+        !guard->LastOwnWrite())
         return;
-    NoteSoundVerdict(log.Path());
+    NoteSoundVerdict(log, *guard->LastOwnWrite());
 }
 
 namespace {

@@ -1,14 +1,22 @@
 #include "shell/core/LogVerdict.h"
 
 #include "platform/folders/FileId.h"
+#include "platform/runtime/Logging.h"
 #include "shell/core/LogStore.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QStringList>
 
-#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <set>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/vfs.h>
+#include <thread>
 
 namespace kvl {
 
@@ -16,82 +24,271 @@ namespace {
 
 const char kNotesSetting[] = "CheckedLogs";
 constexpr int kKeptNotes = 16;   // the logs closed last; an older one is checked again
-constexpr off_t kChangeCounterOffset = 24;
+constexpr qint64 kNsPerSecond = 1'000'000'000;
+constexpr qint64 kFinestTrustedStepNs = 10'000'000;
+// A close waits out a step this short, rather than leave a note the next opening cannot trust.
+constexpr qint64 kLongestWaitAtCloseNs = 50'000'000;
+
+// The bytes of a database file's header the note reads.
+enum HeaderOffset : qint64 {
+    kPageSizeAt = 16,        // 2 bytes; 1 stands for 65536
+    kChangeCounterAt = 24,   // 4 bytes
+    kFreeListTrunkAt = 32,   // 4 bytes: the first trunk page, 0 for none
+    kHeaderBytes = 100,
+};
+
+// File systems whose times step by seconds, or come from another machine's clock.
+enum FileSystemMagic : unsigned long {
+    kFat = 0x4d44,
+    kExFat = 0x2011bab0,
+    kFuse = 0x65735546,
+    kNfs = 0x6969,
+    kSmb = 0x517b,
+    kCifs = 0xff534d42,
+    kSmb2 = 0xfe534d42,
+    kNineP = 0x01021997,
+    kHfs = 0x4244,
+    kHfsPlus = 0x482b,
+};
+
+constexpr qint64 kCoarseStepNs = 2 * kNsPerSecond;
+
+qint64 NsOf(const timespec& time)
+{
+    return qint64(time.tv_sec) * kNsPerSecond + time.tv_nsec;
+}
+
+qint64 WallClockNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return NsOf(now);
+}
+
+quint32 BigEndian(const unsigned char* bytes, int count)
+{
+    quint32 value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The main file of log's connection, to read as SQLite reads it.
+sqlite3_file* MainFileOf(db::Database& log)
+{
+    sqlite3_file* file = nullptr;
+    if (!log.IsOpen() || sqlite3_file_control(log.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
+        return nullptr;
+    return file && file->pMethods ? file : nullptr;
+}
+
+bool ReadAt(sqlite3_file* file, QByteArray& into, qint64 offset)
+{
+    return file->pMethods->xRead(file, into.data(), int(into.size()), offset) == SQLITE_OK;
+}
+
+// The pages a first write touches: the header page, the free list's first trunk page
+// and each tree's root page.
+std::set<quint32> FirstWritePages(db::Database& log, quint32 freeListTrunk)
+{
+    std::set<quint32> pages{1};
+    if (freeListTrunk != 0)
+        pages.insert(freeListTrunk);
+    const auto roots = log.OpenSnapshot(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE rootpage > 0"));
+    for (; !roots->EOF(); roots->MoveNext())
+        pages.insert(quint32(roots->Field(QStringLiteral("rootpage")).ToLong()));
+    return pages;
+}
+
+// The digest of the pages a first write touches, with the header's counter; none when
+// a page cannot be read.
+std::optional<std::pair<QByteArray, quint32>> FirstPagesDigest(db::Database& log)
+{
+    sqlite3_file* file = MainFileOf(log);
+    QByteArray header(kHeaderBytes, '\0');
+    if (!file || !ReadAt(file, header, 0))
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header.constData());
+    const quint32 sizeField = BigEndian(bytes + kPageSizeAt, 2);
+    const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
+    QCryptographicHash digest(QCryptographicHash::Sha1);
+    QByteArray page(pageSize, '\0');
+    for (const quint32 number : FirstWritePages(log, BigEndian(bytes + kFreeListTrunkAt, 4))) {
+        if (!ReadAt(file, page, (qint64(number) - 1) * pageSize))
+            return std::nullopt;
+        digest.addData(page);
+    }
+    return std::pair{digest.result(), BigEndian(bytes + kChangeCounterAt, 4)};
+}
 
 QString NoteOf(const LogFileState& state)
 {
-    return QStringLiteral("%1/%2/%3/%4/%5")
+    return QStringLiteral("%1/%2/%3/%4/%5/%6/%7/%8")
         .arg(state.device)
         .arg(state.inode)
-        .arg(state.size)
-        .arg(state.modifiedNs)
-        .arg(state.changeCounter);
+        .arg(state.times.size)
+        .arg(state.times.modifiedNs)
+        .arg(state.times.changedNs)
+        .arg(state.changeCounter)
+        .arg(QString::fromLatin1(state.firstPages.toHex()))
+        .arg(state.notedNs);
 }
 
-QStringList Notes()
+enum NoteField { kDevice, kInode, kSize, kModified, kChanged, kCounter, kDigest, kNoted, kNoteFields };
+
+// The state a note holds; none for a note of another form (an older program's).
+std::optional<LogFileState> StateOf(const QString& note)
 {
-    const QString kept = ReadKvlSetting(kNotesSetting);
-    return kept == QLatin1String(RegNotFound) ? QStringList() : kept.split(';', Qt::SkipEmptyParts);
+    const QStringList fields = note.split('/');
+    if (fields.size() != kNoteFields)
+        return std::nullopt;
+    return LogFileState{fields[kDevice].toULongLong(),
+                        fields[kInode].toULongLong(),
+                        {fields[kSize].toLongLong(), fields[kModified].toLongLong(), fields[kChanged].toLongLong()},
+                        fields[kCounter].toUInt(),
+                        QByteArray::fromHex(fields[kDigest].toLatin1()),
+                        fields[kNoted].toLongLong()};
 }
 
-void KeepNotes(const QStringList& notes)
+bool SameFile(const LogFileState& a, const LogFileState& b)
 {
-    WriteKvlSetting(kNotesSetting, notes.mid(0, kKeptNotes).join(';'));
+    return a.device == b.device && a.inode == b.inode;
 }
 
-// The note for a file of the same device and inode, whatever its state: a file has one.
-QString SameFilePrefix(const LogFileState& state)
+// The file is as the note left it, and no write after the note can have left its times so.
+bool NoteHolds(const LogFileState& note, const LogFileState& now, qint64 granularityNs)
 {
-    return QStringLiteral("%1/%2/").arg(state.device).arg(state.inode);
+    return SameFile(note, now) && note.times == now.times && note.changeCounter == now.changeCounter &&
+           note.firstPages == now.firstPages &&
+           std::max(now.times.modifiedNs, now.times.changedNs) + granularityNs <= note.notedNs;
 }
 
-QStringList WithoutFile(const LogFileState& state)
+std::vector<LogFileState> WithoutFile(const LogFileState& state)
 {
-    QStringList notes = Notes();
-    notes.removeIf([&](const QString& note) { return note.startsWith(SameFilePrefix(state)); });
+    std::vector<LogFileState> notes = SoundVerdictNotes();
+    std::erase_if(notes, [&](const LogFileState& note) { return SameFile(note, state); });
     return notes;
 }
 
 } // namespace
 
-std::optional<LogFileState> LogFileStateAt(const QString& path)
+std::optional<LogFileTimes> LogFileTimesAt(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat file {};
-    unsigned char counter[4] = {};
-    const std::optional<FileId> id = FileIdOf(fd);
-    if (!id || ::fstat(fd, &file) != 0 || ::pread(fd, counter, sizeof counter, kChangeCounterOffset) != 4)
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
         return std::nullopt;
-    return LogFileState{quint64(id->device),
-                        quint64(id->inode),
-                        qint64(file.st_size),
-                        qint64(file.st_mtim.tv_sec) * 1'000'000'000 + file.st_mtim.tv_nsec,
-                        quint32(counter[0]) << 24 | quint32(counter[1]) << 16 | quint32(counter[2]) << 8 | counter[3]};
+    return LogFileTimes{qint64(file.st_size), NsOf(file.st_mtim), NsOf(file.st_ctim)};
 }
 
-bool TakeSoundVerdict(const QString& path)
+qint64 TimestampGranularityNs(const QString& path)
 {
-    const std::optional<LogFileState> state = LogFileStateAt(path);
-    if (!state || !Notes().contains(NoteOf(*state)))
-        return false;
-    KeepNotes(WithoutFile(*state));
-    return true;
+    const QByteArray name = QFile::encodeName(path);
+    struct statfs system {};
+    struct stat file {};
+    if (::statfs(name.constData(), &system) != 0 || ::stat(name.constData(), &file) != 0)
+        return kCoarseStepNs;
+    switch (static_cast<unsigned long>(system.f_type) & 0xffffffffUL) {
+    case kFat: case kExFat: case kFuse: case kNfs: case kSmb: case kCifs: case kSmb2: case kNineP:
+        return kCoarseStepNs;
+    case kHfs: case kHfsPlus:
+        return kNsPerSecond;
+    default:
+        break;
+    }
+    if (file.st_mtim.tv_nsec == 0 && file.st_ctim.tv_nsec == 0)
+        return kNsPerSecond;
+    timespec tick{};
+    clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    return std::max(NsOf(tick), kFinestTrustedStepNs);
 }
 
-void NoteSoundVerdict(const QString& path)
+std::optional<LogFileState> LogFileStateOf(db::Database& log)
 {
-    const std::optional<LogFileState> state = LogFileStateAt(path);
+    if (!log.IsOpen() || log.NameMoved())
+        return std::nullopt;
+    const std::optional<FileId> id = FileIdAt(log.Path());
+    const std::optional<LogFileTimes> times = LogFileTimesAt(log.Path());
+    if (!id || !times)
+        return std::nullopt;
+    try {
+        const auto pages = FirstPagesDigest(log);
+        if (!pages)
+            return std::nullopt;
+        return LogFileState{quint64(id->device), quint64(id->inode), *times, pages->second, pages->first, 0};
+    } catch (const db::DbError& error) {
+        qCInfo(kvlDb, "%s: its first pages cannot be read: %s", qPrintable(log.Path()), error.what());
+        return std::nullopt;
+    }
+}
+
+bool TakeSoundVerdict(db::Database& log)
+{
+    const std::optional<LogFileState> state = LogFileStateOf(log);
     if (!state)
+        return false;
+    const std::vector<LogFileState> notes = SoundVerdictNotes();
+    const qint64 granularity = TimestampGranularityNs(log.Path());
+    const bool holds = std::any_of(notes.begin(), notes.end(),
+                                   [&](const LogFileState& note) { return NoteHolds(note, *state, granularity); });
+    if (holds)
+        KeepSoundVerdictNotes(WithoutFile(*state));
+    return holds;
+}
+
+namespace {
+
+// The file of log as it is now, once the file system's timestamp step since its last
+// write has passed (waited for here when it is short): a write after the note then
+// leaves other times.
+std::optional<LogFileState> SettledStateOf(db::Database& log, qint64 granularityNs)
+{
+    std::optional<LogFileState> state = LogFileStateOf(log);
+    if (!state || granularityNs > kLongestWaitAtCloseNs)
+        return state;
+    const qint64 early = std::max(state->times.modifiedNs, state->times.changedNs) + granularityNs - WallClockNs();
+    if (early <= 0)
+        return state;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(early));
+    return LogFileStateOf(log);
+}
+
+} // namespace
+
+void NoteSoundVerdict(db::Database& log, const LogFileTimes& lastOwnWrite)
+{
+    std::optional<LogFileState> state = SettledStateOf(log, TimestampGranularityNs(log.Path()));
+    if (!state || state->times != lastOwnWrite) {
+        qCInfo(kvlDb, "%s: written by another program since its last write here; not noted sound",
+               qPrintable(log.Path()));
         return;
-    QStringList notes = WithoutFile(*state);
-    notes.prepend(NoteOf(*state));
-    KeepNotes(notes);
+    }
+    state->notedNs = WallClockNs();
+    std::vector<LogFileState> notes = WithoutFile(*state);
+    notes.insert(notes.begin(), *state);
+    KeepSoundVerdictNotes(notes);
+}
+
+std::vector<LogFileState> SoundVerdictNotes()
+{
+    const QString kept = ReadKvlSetting(kNotesSetting);
+    std::vector<LogFileState> notes;
+    if (kept == QLatin1String(RegNotFound))
+        return notes;
+    for (const QString& note : kept.split(';', Qt::SkipEmptyParts)) {
+        if (const std::optional<LogFileState> state = StateOf(note))
+            notes.push_back(*state);
+    }
+    return notes;
+}
+
+void KeepSoundVerdictNotes(const std::vector<LogFileState>& notes)
+{
+    QStringList kept;
+    for (const LogFileState& note : notes) {
+        if (kept.size() < kKeptNotes)
+            kept.append(NoteOf(note));
+    }
+    WriteKvlSetting(kNotesSetting, kept.join(';'));
 }
 
 } // namespace kvl
