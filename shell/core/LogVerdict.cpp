@@ -223,10 +223,12 @@ std::optional<LogFileState> LogFileStateOf(db::Database& log)
 
 bool TakeSoundVerdict(db::Database& log)
 {
+    const std::vector<LogFileState> notes = SoundVerdictNotes();
+    if (notes.empty())
+        return false;
     const std::optional<LogFileState> state = LogFileStateOf(log);
     if (!state)
         return false;
-    const std::vector<LogFileState> notes = SoundVerdictNotes();
     const qint64 granularity = TimestampGranularityNs(log.Path());
     const bool holds = std::any_of(notes.begin(), notes.end(),
                                    [&](const LogFileState& note) { return NoteHolds(note, *state, granularity); });
