@@ -665,6 +665,7 @@ void CommFrm::mnuSaveDives_Click()
         SetMessage("Saving selected dives...");
         storeFailed_ = false;
         logDamaged_ = false;
+        notWaited_ = false;
         divesTried_ = ticked;
         divesStored_ = 0;
         SaveLifetimeNo = gv.NewDiveLTD - 1;
@@ -675,7 +676,7 @@ void CommFrm::mnuSaveDives_Click()
                 M.Busy = false;
                 return;
             }
-            if (logDamaged_)
+            if (logDamaged_ || notWaited_)
                 break;
             if (!item->Enabled() || !item->Ticked())
                 continue;
@@ -707,6 +708,8 @@ void CommFrm::mnuSaveDives_Click()
                 continue;
             }
             Qor_ConvertData(n - 1, dive.SA, dive.EA);
+            if (notWaited_)
+                item->SetEnabled(true);   // not stored: it stays as it was ticked
         }
         SaveData();
         SayHowTheSaveEnded();
@@ -740,6 +743,7 @@ void CommFrm::StoreFailed(const QString& message, const QString& title, std::exc
             std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         logDamaged_ = WriteFoundDamage(error);
+        notWaited_ = dynamic_cast<const WriteNotWaited*>(&error) != nullptr;
     }
     ShowWriteFailure(message, failure, title);
 }

@@ -192,6 +192,7 @@ private:
     // log was found damaged, so the save writes nothing more.
     bool storeFailed_ = false;
     bool logDamaged_ = false;
+    bool notWaited_ = false;   // the diver would not wait for the log's check: the dives stay, to save again
     // The dives the save under way was to store and stored, for a failure's message.
     int divesTried_ = 0;
     int divesStored_ = 0;

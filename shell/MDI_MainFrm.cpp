@@ -110,9 +110,13 @@ MDI_MainFrm::MDI_MainFrm()
     KeepKeyboardWindowActive();
 }
 
+// The wait shows over the window the diver is in: a modal window (the download window,
+// under which the main window is minimized) or the main window.
 bool MDI_MainFrm::WaitForLogCheck(const CheckWait& wait)
 {
-    ProgressWindow progress(this, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    QWidget* const onTop = QApplication::activeModalWidget();
+    ProgressWindow progress(onTop ? onTop : this, QStringLiteral("Checking Data File"),
+                            QStringLiteral("Checking the data file..."));
     while (!wait.finished()) {
         const CheckProgress done = wait.progress();
         if (progress.Wait(done.done, done.total))
