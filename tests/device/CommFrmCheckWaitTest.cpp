@@ -64,8 +64,10 @@ protected:
     // log: its check starts now.
     void OpenTheBigLog()
     {
-        ASSERT_TRUE(QFile::copy(LogThatTakesAWhile(), BigLog()));
         gv.DB.reset();
+        gv.LogLock.reset();
+        QFile::remove(BigLog());
+        ASSERT_TRUE(QFile::copy(LogThatTakesAWhile(), BigLog()));
         OpenedLog opened = OpenCheckedLog(BigLog());
         gv.LogLock = std::move(opened.lock);
         gv.DB = std::move(opened.db);
@@ -124,17 +126,33 @@ TEST_F(CommFrmCheckWaitTest, CancelOnTheSavesWaitKeepsTheDives)
     EXPECT_EQ(Dives(), before + 3);
 }
 
-// Start stores the unit's settings, so it waits for the check before the device is
-// read: the wait shows over the download window, and its Cancel reads nothing.
+// Start stores what it reads (the unit's settings, then the dives), so it waits for the
+// check before the device is read, in every transfer mode: the wait shows over the
+// download window, and its Cancel reads nothing.
 TEST_F(CommFrmCheckWaitTest, TheStartsWaitShowsOverTheDownloadWindow)
 {
-    OpenTheBigLog();
-    CommFrm& f = Open(DownloadMode);
-    ShowTheWindow();
-    dialogs.ExpectMsg(NotWaitedText(BigLog()));
-    EXPECT_EQ(CancelTheWaitOf([&f] { f.Cmd_ItemClick(CmdKey::Start); }), &f);
-    EXPECT_TRUE(Keys().empty());
-    EXPECT_EQ(f.M.UnitSerialNo, 0);   // the device was not read
+    struct Road {
+        const char* name;
+        quint8 mode;
+    };
+    const Road roads[] = {
+        {"the download", DownloadMode},
+        {"the settings read", ReadSettingsMode},
+        {"the settings write", WriteSettingsMode},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        OpenTheBigLog();
+        CommFrm& f = Open(road.mode);
+        ShowTheWindow();
+        dialogs.ExpectMsg(NotWaitedText(BigLog()));
+        EXPECT_EQ(CancelTheWaitOf([&f] { f.Cmd_ItemClick(CmdKey::Start); }), &f);
+        EXPECT_TRUE(Keys().empty());
+        EXPECT_EQ(f.M.UnitSerialNo, 0);   // the device was not read
+        dialogs.VerifyAllUsed();
+        frm.reset();
+        WaitAgainForCheck();   // the next command
+    }
 }
 
 } // namespace
