@@ -508,97 +508,91 @@ TEST_F(DbTest, RolledBackValuesAreNotShown)
 }
 
 // Whether every write begun went in: a guard that only read and was never committed
-// takes no part, a write undone by any road does.
-TEST_F(DbTest, EveryWriteWentInCountsOnlyWritesUndone)
+// takes no part, a write undone by any road does. A commit of a transaction that wrote
+// is told once it is in the file, whatever road the transaction took; a read or a
+// rollback is not.
+TEST_F(DbTest, EveryWriteWentInAndEachCommitThatWroteIsTold)
 {
     struct Case {
         const char* road;
         std::function<void(Database&)> session;
         bool wentIn;
+        int told;
     };
     const Case cases[] = {
         {"a read under a guard never committed",
          [](Database& log) {
              Transaction reading(log);
              log.OpenRecordset("SELECT * FROM DIVERS")->MoveLast();
-         }, true},
-        {"a read under an inner guard never committed, the outer one committed",
-         [](Database& log) {
-             Transaction outer(log);
-             log.Execute("UPDATE DIVERS SET N = 5 WHERE ID = 1");
-             { Transaction reading(log); log.Scalar("SELECT COUNT(*) FROM SITES"); }
-             outer.Commit();
-         }, true},
-        {"a write committed", [](Database& log) { log.Execute("UPDATE DIVERS SET N = 6 WHERE ID = 1"); }, true},
-        {"a write under a guard never committed",
-         [](Database& log) {
-             Transaction writing(log);
-             log.Execute("UPDATE DIVERS SET N = 7 WHERE ID = 1");
-         }, false},
-        {"a write under an inner guard rolled back, the outer one committed",
-         [](Database& log) {
-             Transaction outer(log);
-             { Transaction inner(log); log.Execute("UPDATE DIVERS SET N = 8 WHERE ID = 1"); }
-             outer.Commit();
-         }, false},
-        {"a write that failed",
-         [](Database& log) { EXPECT_NE(ErrorOf([&] { log.Execute("INSERT INTO DIVERS (ID) VALUES (1)"); }), SQLITE_OK); },
-         false},
-        {"a raw transaction rolled back after a write",
-         [](Database& log) { log.Execute("BEGIN; UPDATE DIVERS SET N = 9 WHERE ID = 1; ROLLBACK;"); }, false},
-        {"a raw transaction rolled back after a read",
-         [](Database& log) { log.Execute("BEGIN; SELECT COUNT(*) FROM DIVERS; ROLLBACK;"); }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.road);
-        const auto log = Database::Open(path);
-        c.session(*log);
-        EXPECT_EQ(log->EveryWriteWentIn(), c.wentIn);
-    }
-}
-
-// A commit of a transaction that wrote is told once it is in the file, whatever road
-// the transaction took; a read or a rollback is not.
-TEST_F(DbTest, EachCommitThatWroteIsToldOnce)
-{
-    struct Case {
-        const char* road;
-        std::function<void(Database&)> session;
-        int told;
-    };
-    const Case cases[] = {
-        {"a statement's own write", [](Database& log) { log.Execute("UPDATE DIVERS SET N = 5 WHERE ID = 1"); }, 1},
-        {"writes under nested guards",
-         [](Database& log) {
-             Transaction outer(log);
-             {
-                 Transaction inner(log);
-                 log.Execute("UPDATE DIVERS SET N = 6 WHERE ID = 1");
-                 inner.Commit();
-             }
-             log.OpenRecordset("SELECT * FROM DIVERS")->MoveLast();
-             outer.Commit();
-         }, 1},
-        {"a recordset's edit",
-         [](Database& log) {
-             auto rows = log.OpenRecordset("SELECT * FROM DIVERS WHERE ID = 2");
-             rows->Edit();
-             rows->SetField("N", 7);
-             rows->Update();
-         }, 1},
-        {"a raw transaction committed",
-         [](Database& log) { log.Execute("BEGIN; UPDATE DIVERS SET N = 8 WHERE ID = 1; COMMIT;"); }, 1},
-        {"a write rolled back",
-         [](Database& log) {
-             Transaction writing(log);
-             log.Execute("UPDATE DIVERS SET N = 9 WHERE ID = 1");
-         }, 0},
+         },
+         true, 0},
         {"a read under a guard committed",
          [](Database& log) {
              Transaction reading(log);
              log.Scalar("SELECT COUNT(*) FROM DIVERS");
              reading.Commit();
-         }, 0},
+         },
+         true, 0},
+        {"a read under an inner guard never committed, the outer one's write committed",
+         [](Database& log) {
+             Transaction outer(log);
+             log.Execute("UPDATE DIVERS SET N = 5 WHERE ID = 1");
+             {
+                 Transaction reading(log);
+                 log.Scalar("SELECT COUNT(*) FROM SITES");
+             }
+             outer.Commit();
+         },
+         true, 1},
+        {"a statement's own write", [](Database& log) { log.Execute("UPDATE DIVERS SET N = 6 WHERE ID = 1"); }, true,
+         1},
+        {"writes under nested guards committed",
+         [](Database& log) {
+             Transaction outer(log);
+             {
+                 Transaction inner(log);
+                 log.Execute("UPDATE DIVERS SET N = 7 WHERE ID = 1");
+                 inner.Commit();
+             }
+             log.OpenRecordset("SELECT * FROM DIVERS")->MoveLast();
+             outer.Commit();
+         },
+         true, 1},
+        {"a recordset's edit",
+         [](Database& log) {
+             auto rows = log.OpenRecordset("SELECT * FROM DIVERS WHERE ID = 2");
+             rows->Edit();
+             rows->SetField("N", 8);
+             rows->Update();
+         },
+         true, 1},
+        {"a raw transaction committed",
+         [](Database& log) { log.Execute("BEGIN; UPDATE DIVERS SET N = 9 WHERE ID = 1; COMMIT;"); }, true, 1},
+        {"a raw transaction rolled back after a read",
+         [](Database& log) { log.Execute("BEGIN; SELECT COUNT(*) FROM DIVERS; ROLLBACK;"); }, true, 0},
+        {"a write under a guard never committed",
+         [](Database& log) {
+             Transaction writing(log);
+             log.Execute("UPDATE DIVERS SET N = 10 WHERE ID = 1");
+         },
+         false, 0},
+        {"a write under an inner guard rolled back, the outer one committed",
+         [](Database& log) {
+             Transaction outer(log);
+             {
+                 Transaction inner(log);
+                 log.Execute("UPDATE DIVERS SET N = 11 WHERE ID = 1");
+             }
+             outer.Commit();
+         },
+         false, 1},
+        {"a write that failed",
+         [](Database& log) {
+             EXPECT_NE(ErrorOf([&] { log.Execute("INSERT INTO DIVERS (ID) VALUES (1)"); }), SQLITE_OK);
+         },
+         false, 0},
+        {"a raw transaction rolled back after a write",
+         [](Database& log) { log.Execute("BEGIN; UPDATE DIVERS SET N = 12 WHERE ID = 1; ROLLBACK;"); }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
@@ -606,6 +600,7 @@ TEST_F(DbTest, EachCommitThatWroteIsToldOnce)
         int told = 0;
         log->AfterEachCommit([&told] { ++told; });
         c.session(*log);
+        EXPECT_EQ(log->EveryWriteWentIn(), c.wentIn);
         EXPECT_EQ(told, c.told);
     }
 }

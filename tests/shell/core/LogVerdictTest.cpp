@@ -22,12 +22,18 @@
 
 #include <csignal>
 #include <functional>
+#include <span>
 #include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace kvl {
 namespace {
+
+struct Road {
+    const char* name;
+    std::function<QString(const QString& log)> between;   // the log to open next
+};
 
 class LogVerdictTest : public test::KvlTest {
 protected:
@@ -80,6 +86,19 @@ protected:
     // The session as the program ends it: the log closed.
     void Close() { CloseLogDatabase(); }
 
+    // Each road, taken after a clean close noted the log, leaves a file that is checked.
+    void ExpectEachChecked(std::span<const Road> roads)
+    {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            OpenAndWriteChecks(Log(), "before");
+            Close();
+            const QString next = road.between(Log());
+            EXPECT_TRUE(OpenAndWriteChecks(next, "after"));
+            Close();
+        }
+    }
+
     int checks_ = 0;
 };
 
@@ -131,11 +150,6 @@ QString CopyOf(const QString& log)
     EXPECT_TRUE(QFile::copy(log, copy));
     return copy;
 }
-
-struct Road {
-    const char* name;
-    std::function<QString(const QString& log)> between;   // the log to open next
-};
 
 // The log's reads take no part in the verdict: a session that only read a log noted
 // sound leaves it noted.
@@ -216,14 +230,7 @@ TEST_F(LogVerdictTest, AFileTheCloseDidNotLeaveIsChecked)
              return log;
          }},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        OpenAndWriteChecks(Log(), "before");
-        Close();
-        const QString next = road.between(Log());
-        EXPECT_TRUE(OpenAndWriteChecks(next, "after"));
-        Close();
-    }
+    ExpectEachChecked(roads);
 }
 
 // The bytes of page `page` (numbered from 1) of the log at path written back over
@@ -320,14 +327,7 @@ TEST_F(LogVerdictTest, AWriteThatLeftTheTimesAsTheyWereIsChecked)
              return log;
          }},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        OpenAndWriteChecks(Log(), "before");
-        Close();
-        const QString next = road.between(Log());
-        EXPECT_TRUE(OpenAndWriteChecks(next, "after"));
-        Close();
-    }
+    ExpectEachChecked(roads);
 }
 
 // Each field of the note counts: a note that differs from the file in one of them, or
