@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -37,16 +38,21 @@ enum HeaderOffset : qint64 {
     kHeaderBytes = 100,
 };
 
-// File systems whose times step by seconds, or come from another machine's clock.
+// File systems by the magic number statfs tells.
 enum FileSystemMagic : unsigned long {
-    kFat = 0x4d44,
-    kExFat = 0x2011bab0,
-    kFuse = 0x65735546,
-    kNfs = 0x6969,
-    kSmb = 0x517b,
-    kCifs = 0xff534d42,
-    kSmb2 = 0xfe534d42,
-    kNineP = 0x01021997,
+    // Times in nanoseconds, set from the kernel's clock.
+    kTmpfs = 0x01021994,
+    kRamfs = 0x858458f6,
+    kBtrfs = 0x9123683e,
+    kXfs = 0x58465342,
+    kOverlay = 0x794c7630,
+    kZfs = 0x2fc12fc1,
+    kF2fs = 0xf2f52010,
+    kNtfs3 = 0x7366746e,
+    kBcachefs = 0xca451a4e,
+    // ext2, ext3 and ext4 share one: nanoseconds, or whole seconds in a small inode.
+    kExt = 0xef53,
+    // Whole seconds.
     kHfs = 0x4244,
     kHfsPlus = 0x482b,
 };
@@ -180,26 +186,52 @@ std::optional<LogFileTimes> LogFileTimesAt(const QString& path)
     return LogFileTimes{qint64(file.st_size), NsOf(file.st_mtim), NsOf(file.st_ctim)};
 }
 
+namespace {
+
+bool WholeSeconds(const timespec& time)
+{
+    return time.tv_nsec == 0;
+}
+
+// The kernel's clock tick, the step of a fine file system's times.
+qint64 ClockTickNs()
+{
+    timespec tick{};
+    clock_getres(CLOCK_REALTIME_COARSE, &tick);
+    return std::max(NsOf(tick), kFinestTrustedStepNs);
+}
+
+// An ext file system's step: whole seconds when the file's times and its folder's carry
+// no fraction (a fine one leaves all three so once in many thousand writes).
+qint64 ExtStepNs(const QByteArray& file, const QByteArray& folder)
+{
+    struct stat log {};
+    struct stat holder {};
+    if (::stat(file.constData(), &log) != 0 || ::stat(folder.constData(), &holder) != 0)
+        return kCoarseStepNs;
+    const bool seconds = WholeSeconds(log.st_mtim) && WholeSeconds(log.st_ctim) && WholeSeconds(holder.st_mtim);
+    return seconds ? kNsPerSecond : ClockTickNs();
+}
+
+} // namespace
+
 qint64 TimestampGranularityNs(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct statfs system {};
-    struct stat file {};
-    if (::statfs(name.constData(), &system) != 0 || ::stat(name.constData(), &file) != 0)
+    if (::statfs(name.constData(), &system) != 0)
         return kCoarseStepNs;
     switch (static_cast<unsigned long>(system.f_type) & 0xffffffffUL) {
-    case kFat: case kExFat: case kFuse: case kNfs: case kSmb: case kCifs: case kSmb2: case kNineP:
-        return kCoarseStepNs;
+    case kTmpfs: case kRamfs: case kBtrfs: case kXfs: case kOverlay: case kZfs: case kF2fs: case kNtfs3:
+    case kBcachefs:
+        return ClockTickNs();
+    case kExt:
+        return ExtStepNs(name, QFile::encodeName(QFileInfo(path).absolutePath()));
     case kHfs: case kHfsPlus:
         return kNsPerSecond;
-    default:
-        break;
+    default:   // FAT, a network or FUSE file system, or one not known: as coarse as FAT
+        return kCoarseStepNs;
     }
-    if (file.st_mtim.tv_nsec == 0 && file.st_ctim.tv_nsec == 0)
-        return kNsPerSecond;
-    timespec tick{};
-    clock_getres(CLOCK_REALTIME_COARSE, &tick);
-    return std::max(NsOf(tick), kFinestTrustedStepNs);
 }
 
 std::optional<LogFileState> LogFileStateOf(db::Database& log)

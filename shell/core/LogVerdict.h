@@ -45,9 +45,10 @@ struct LogFileState {
 // The size and times of the file at path now; none when it cannot be asked.
 std::optional<LogFileTimes> LogFileTimesAt(const QString& path);
 
-// The smallest step of the times of the file system that holds path: 2 s where it
-// cannot be told (FAT, a network or FUSE file system), 1 s where the file's times have
-// no fraction, else the kernel's clock tick (no less than 10 ms).
+// The smallest step of the times of the file system that holds path: the kernel's clock
+// tick (no less than 10 ms) on a file system that keeps nanoseconds, 1 s on one that
+// keeps seconds (an ext file system whose times have no fraction), else 2 s, as on FAT
+// (also a network or FUSE file system, or one not known).
 qint64 TimestampGranularityNs(const QString& path);
 
 // The file of log as it is now, read through the log's own connection (no other
