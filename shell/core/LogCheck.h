@@ -92,8 +92,9 @@ public:
 };
 
 // Called as the program closes log: when its check passed, every write to it went in and
-// no other program changed it meanwhile, the file as it is now is noted (NoteSoundVerdict)
-// so that its next opening takes the verdict without checking it again.
+// no other program changed it meanwhile (no other connection committed, and the file's
+// size and times are as its own last write left them), the file as it is now is noted
+// (NoteSoundVerdict) so that its next opening takes the verdict without checking it again.
 void NoteVerdictAtClose(db::Database& log);
 
 // Tells the diver once, as the open log opens, that it cannot be written; the log is
