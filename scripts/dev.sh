@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build ccache mold pkg-config
           qt6-base-dev qt6-serialport-dev qt6-qpa-plugins fonts-dejavu-core poppler-utils
-          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          desktop-file-utils appstream shared-mime-info)
 BUILD_DIR=${KVL_BUILD_DIR:-build}
 
 die() { echo "dev.sh: $*" >&2; exit 1; }
