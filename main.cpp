@@ -61,10 +61,10 @@ int AnswerCommandLine(const kvl::CommandLine& line)
 int main(int argc, char* argv[])
 {
     QApplication::setApplicationName(QStringLiteral("KVL"));
-    // What needs no display is answered before the application starts; an unknown option
-    // is read again once Qt has taken its own (-platform, -style, ...).
+    // What needs no display is answered before the application starts; a line with Qt's
+    // own options (-platform, -style, ...) is read again once Qt has taken them.
     const kvl::CommandLine early = kvl::ReadCommandLine(ArgumentsOf(argc, argv));
-    if (!early.unknownOption)
+    if (!early.qtOption)
         if (const int code = AnswerCommandLine(early); code >= 0)
             return code;
     KvlApplication app(argc, argv);

@@ -2,11 +2,28 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
 namespace kvl {
+namespace {
+
+// The options QApplication and its platform plugins take themselves.
+bool IsQtOption(const QString& name)
+{
+    static const QStringList names{
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "reverse", "session", "style", "stylesheet", "widgetcount", "display",
+        "geometry", "name", "title", "visual", "ncols", "cmap", "im", "inputstyle", "nograb", "dograb", "sync",
+        "fn", "font", "bg", "background", "fg", "foreground", "btn", "button", "testability"};
+    return names.contains(name);
+}
+
+} // namespace
 
 CommandLine ReadCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);   // -platform, as Qt reads it
     parser.setApplicationDescription(QStringLiteral("KVL keeps dive logs and downloads dives from the dive computer."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
@@ -18,7 +35,8 @@ CommandLine ReadCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         line.action = CommandLine::Action::Refuse;
         line.text = parser.errorText();
-        line.unknownOption = !parser.unknownOptionNames().isEmpty();
+        const QStringList unknown = parser.unknownOptionNames();
+        line.qtOption = std::any_of(unknown.begin(), unknown.end(), IsQtOption);
     } else if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         line.action = CommandLine::Action::Help;
         // The usage line names the program as it is installed, however it was started.

@@ -16,9 +16,9 @@ struct CommandLine {
     Action action = Action::Run;
     QString log;    // the log named, as given; empty for none
     QString text;
-    // Refused for an option this program does not know: it may be one of Qt's own, which
-    // QApplication takes out of the arguments.
-    bool unknownOption = false;
+    // Refused for an option of Qt's own (-platform, -style, ...): QApplication takes those
+    // out of the arguments, and what it leaves is to be read again.
+    bool qtOption = false;
 };
 
 // Reads the arguments (the program's name first). Qt's own options (-platform, -style,

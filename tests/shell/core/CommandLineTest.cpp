@@ -37,9 +37,24 @@ TEST(CommandLineTest, EachLineIsReadAsTheProgramAnswersIt)
             EXPECT_TRUE(line.text.isEmpty()) << line.text.toStdString();
         else
             EXPECT_TRUE(line.text.startsWith(c.textStart)) << line.text.toStdString();
-        EXPECT_EQ(line.unknownOption, c.textStart.startsWith("Unknown option"));
+        EXPECT_FALSE(line.qtOption);
         EXPECT_EQ(line.text.endsWith("Try 'kvl --help' for more information.\n"), c.action == Action::Refuse);
     }
+}
+
+// Qt's own options are left for QApplication to take: the line is read again after.
+TEST(CommandLineTest, QtsOwnOptionsAreLeftForQt)
+{
+    for (const QStringList& arguments : {QStringList{"kvl", "-platform", "offscreen"},
+                                         QStringList{"kvl", "-style", "fusion", "a.dlg"},
+                                         QStringList{"kvl", "--bogus", "-reverse"}}) {
+        const CommandLine line = ReadCommandLine(arguments);
+        EXPECT_EQ(line.action, Action::Refuse) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(line.qtOption) << arguments.join(' ').toStdString();
+    }
+    const CommandLine line = ReadCommandLine({"kvl", "-platform-x"});
+    EXPECT_EQ(line.action, Action::Refuse);
+    EXPECT_FALSE(line.qtOption) << "an option of no one is refused at once, display or none";
 }
 
 TEST(CommandLineTest, TheHelpNamesTheLogArgumentAndTheOptions)
