@@ -60,20 +60,21 @@ if "$kvl" --no-such-option >/dev/null 2>"$scratch/option.err"; then fail "an unk
 grep -q "Unknown option 'no-such-option'" "$scratch/option.err" || fail "an unknown option was not said so on stderr"
 
 # Starts the program on a fresh program folder and waits until the log is open (its lock
-# file is there), then ends it.
+# file is there) and remembered as the last log, then ends it.
+opened() { [ -e "$2.lock" ] && grep -qF "LastDiveLog=sz:$2" "$1/registry.ini" 2>/dev/null; }
 run_until_open() {
     local home=$1 log=$2 pid i
     shift 2
     KVL_HOME=$home "$kvl" "$@" >"$scratch/kvl.out" 2>&1 &
     pid=$!
     for ((i = 0; i < 600; i++)); do
-        [ -e "$log.lock" ] && break
+        opened "$home" "$log" && break
         kill -0 "$pid" 2>/dev/null || fail "kvl $* ended before it opened $log: $(cat "$scratch/kvl.out")"
         sleep 0.1
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    [ -e "$log.lock" ] || fail "kvl $* did not open $log within a minute: $(cat "$scratch/kvl.out")"
+    opened "$home" "$log" || fail "kvl $* did not open $log within a minute: $(cat "$scratch/kvl.out")"
 }
 
 home=$scratch/kvl-home
@@ -88,5 +89,4 @@ mkdir -p "$(dirname "$named")"
 cp "$prefix/share/kvl/Logs/Sample Diver.dlg" "$named"
 home=$scratch/kvl-home-2
 run_until_open "$home" "$named" "$named"
-grep -q "LastDiveLog=.*My Dives.dlg" "$home/registry.ini" || fail "kvl LOG did not remember the log named"
 echo "check_install: the install in $prefix is complete and its program starts"
