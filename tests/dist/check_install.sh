@@ -3,15 +3,16 @@
 # file in its place, the desktop entry, metainfo and MIME type valid, and the installed
 # program, offscreen on a fresh program folder, laying out the folder from P/share/kvl and
 # opening the sample log, or the log named on its command line.
-#   check_install.sh <build folder>
+#   check_install.sh <build folder> [cmake]
 set -euo pipefail
 build=$1
+cmake=${2:-cmake}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "check_install: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 
 for f in bin/kvl share/kvl/KVL.html share/kvl/Tpls/Dlg.tpl share/kvl/Tpls/dat.tpl "share/kvl/Logs/Sample Diver.dlg" \
          share/applications/org.kvl.KVL.desktop share/metainfo/org.kvl.KVL.metainfo.xml \
