@@ -5,9 +5,11 @@
 #include "platform/runtime/Logging.h"
 #include "platform/serial/qt/QtSerialPort.h"
 #include "shell/MDI_MainFrm.h"
+#include "shell/core/CommandLine.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -35,12 +37,40 @@ public:
     }
 };
 
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Prints what the command line asked for and gives the exit code, or -1 to run.
+int AnswerCommandLine(const kvl::CommandLine& line)
+{
+    using Action = kvl::CommandLine::Action;
+    if (line.action == Action::Run)
+        return -1;
+    const QByteArray text = line.text.toLocal8Bit();
+    std::fputs(text.constData(), line.action == Action::Refuse ? stderr : stdout);
+    return line.action == Action::Refuse ? 2 : 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication::setApplicationName(QStringLiteral("KVL"));
+    // What needs no display is answered before the application starts; a line with Qt's
+    // own options (-platform, -style, ...) is read again once Qt has taken them.
+    const kvl::CommandLine early = kvl::ReadCommandLine(ArgumentsOf(argc, argv));
+    if (!early.qtOption)
+        if (const int code = AnswerCommandLine(early); code >= 0)
+            return code;
     KvlApplication app(argc, argv);
+    const kvl::CommandLine line = kvl::ReadCommandLine(QApplication::arguments());
+    if (const int code = AnswerCommandLine(line); code >= 0)
+        return code;
     kvl::QtDialogs qtDialogs;
     kvl::SetDefaultDialogs(&qtDialogs);
     kvl::InstallQtPortLister();
@@ -53,7 +83,7 @@ int main(int argc, char* argv[])
 
     kvl::MDI_MainFrm& window = kvl::MainFrm();
     try {
-        if (!window.MDIForm_Load())
+        if (!window.MDIForm_Load(line.log))
             return 0;
     } catch (const std::exception& failure) {
         ShowUnexpectedError(failure);

@@ -50,6 +50,7 @@ BarItem& CommBar::AddMessage(const QString& key)
     BarItem& item = items_.Add(BarItemKind::Button, key);
     message_ = new QLabel(this);
     message_->setMinimumWidth(220);
+    message_->setWordWrap(true);   // a cause beneath the message keeps the window's width
     layout_->addWidget(message_, 1);
     widgets_[&item] = message_;
     return item;

@@ -385,7 +385,8 @@ void CommFrm::mnuStart_Click()
     mnuStart->setVisible(false);
     Link->Link.DataSeen = true;
     if (!M.VavedaverFound) {
-        MsgBox("USB Vavedaver NOT FOUND. Process is terminated.", MsgButtons::OK, MsgIcon::Critical, "Warning");
+        MsgBox(WithCauseBeneath("USB Vavedaver NOT FOUND. Process is terminated.", M.PortCause), MsgButtons::OK,
+               MsgIcon::Critical, "Warning");
         return;
     }
     // Every transfer stores what it reads: a log that takes no writes is said so before the device is read.

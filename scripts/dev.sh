@@ -5,12 +5,17 @@
 #   bash scripts/dev.sh test    install what is missing, build, run every benchmark briefly
 #                               (KVL_BENCH_SHORT=1) beside every test
 #   bash scripts/dev.sh bench   install what is missing, build, run the benchmarks
+#   bash scripts/dev.sh package install what is missing, build the Debian package and check
+#                               it with lintian
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake ninja-build ccache mold pkg-config
           qt6-base-dev qt6-serialport-dev qt6-qpa-plugins fonts-dejavu-core poppler-utils
-          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+          desktop-file-utils appstream shared-mime-info)
+# What building and checking the Debian package needs beside.
+PACKAGE_TOOLS=(dpkg-dev fakeroot file lintian)
 BUILD_DIR=${KVL_BUILD_DIR:-build}
 
 die() { echo "dev.sh: $*" >&2; exit 1; }
@@ -122,6 +127,16 @@ case "${1:-}" in
     bench)
         install_missing; build
         run_benchmarks ;;
+    package)
+        PACKAGES+=("${PACKAGE_TOOLS[@]}")
+        install_missing; build
+        rm -f "$BUILD_DIR"/kvl_*.deb
+        (cd "$BUILD_DIR" && cpack -G DEB >/dev/null) || die "CPack could not build the package"
+        deb=$(echo "$BUILD_DIR"/kvl_*.deb)
+        [ -f "$deb" ] || die "CPack made no package in $BUILD_DIR"
+        dpkg-deb --info "$deb"
+        lintian --fail-on error "$deb" || die "lintian found errors in $deb"
+        echo "dev.sh: $deb is built; install it with: sudo apt install ./$deb" ;;
     *)
-        echo "usage: bash scripts/dev.sh run|sim|test|bench" >&2; exit 2 ;;
+        echo "usage: bash scripts/dev.sh run|sim|test|bench|package" >&2; exit 2 ;;
 esac

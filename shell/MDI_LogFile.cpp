@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace kvl {
 
@@ -189,17 +190,19 @@ bool MDI_MainFrm::IsValidDiveData()
     return HasServedModel(*gv.DB);
 }
 
-void MDI_MainFrm::OpenDiveLog()
+void MDI_MainFrm::OpenDiveLog(const QString& named)
 {
     FocusBackOnReturn focusBack(*this);
     if (DiveRecordRefusesToClose())
         return;
+    QString given = named;
     for (;;) {
         // A cancelled choice leaves the log that is open, and its path, as they are.
         const QString openPath = gv.DB && gv.DB->IsOpen() ? gv.DB->Path() : gv.LogFilePath;
         LogOpened = false;
         gv.LogFilePath.clear();
-        const QString chosen = CurrentDialogs().OpenFile({QString(), LogsFolder(), QString(), dataFilesFilter});
+        const QString chosen = !given.isEmpty() ? std::exchange(given, QString())
+                                                : CurrentDialogs().OpenFile({QString(), LogsFolder(), QString(), dataFilesFilter});
         if (chosen.isEmpty()) {
             gv.LogFilePath = openPath;
             focusBack.Cancelled();

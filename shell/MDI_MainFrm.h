@@ -38,8 +38,10 @@ public:
 
     // --- Start-up and shut-down ---------------------------------------------------
     // The start-up road: help file check, last log, open or create a log, first child
-    // form. Returns false when the program has ended on the way.
-    bool MDIForm_Load();
+    // form. Returns false when the program has ended on the way. A log named on the
+    // command line is opened as File > Open opens it; when it is refused (and said so),
+    // the start goes on with the last log.
+    bool MDIForm_Load(const QString& namedLog = {});
     // Closes the log; asks nothing.
     void MDIForm_Unload();
     // The exit road: saves the open form, closes the log, offers a backup and ends
@@ -80,7 +82,8 @@ public:
     void GetLastUser();
     void LoadDatabase();
     bool IsValidDiveData();
-    void OpenDiveLog();
+    // File > Open: asks for a log, or takes `named` first when given.
+    void OpenDiveLog(const QString& named = {});
     void CreateNewDiveLog();
     void CreateNewUser();
     void BackUpDiveLog();
@@ -174,6 +177,8 @@ private:
     void ShowLogInStatusBar();
     void ShowOpenedLog();
     void OfferNewLog();
+    void ShowLogAtStart();
+    bool OpenNamedLogAtStart(const QString& namedLog);
     bool SaveFormsOnExit();
     // Makes the copy at path, just saved from the held log, the log in use.
     void UseLogCopy(const QString& path);

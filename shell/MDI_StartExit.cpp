@@ -24,6 +24,7 @@
 #include "shell/frmAbout.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -38,7 +39,7 @@ bool AskYesNo(const QString& question, const QString& title, MsgIcon icon)
 
 } // namespace
 
-bool MDI_MainFrm::MDIForm_Load()
+bool MDI_MainFrm::MDIForm_Load(const QString& namedLog)
 {
     InstallContextMenuKey();
     UseReaderEventOrder();
@@ -54,6 +55,8 @@ bool MDI_MainFrm::MDIForm_Load()
     LogOpened = false;
     gv.DBIsOpen = false;
     RunLogged(kvlUi(), "reading the last log", [this] { GetLastUser(); });
+    if (!namedLog.isEmpty() && OpenNamedLogAtStart(namedLog))
+        return !ended_;
 
     if (FileExists(gv.LogFilePath)) {
         RunLogged(kvlUi(), "opening the log", [this] { LoadDatabase(); });
@@ -64,11 +67,7 @@ bool MDI_MainFrm::MDIForm_Load()
         if (LogOpened)
             RunLogged(kvlUi(), "checking the log", [this, &valid] { valid = IsValidDiveData(); });
         if (valid) {
-            RunLogged(kvlUi(), "renumbering the dives", [] { RenumberLifeTimeDives(); });
-            RunLogged(kvlUi(), "showing the current dive", [] { ShowCurrentLTD(); });
-            DisableDiveButtons();
-            SmartBar->Items("Personal").SetSelected(true);
-            UpdateNavButtons();
+            ShowLogAtStart();
         } else if (AskYesNo(LastOpenRefusedFor(RefusalCause::Locked) ? "Do you want to open another data file?"
                                          : "Invalid data file. Do you want to open another data file?",
                             "Opening Data File", MsgIcon::Critical)) {
@@ -90,6 +89,38 @@ bool MDI_MainFrm::MDIForm_Load()
         EndProgram();
         return false;
     }
+    return true;
+}
+
+void MDI_MainFrm::ShowLogAtStart()
+{
+    RunLogged(kvlUi(), "renumbering the dives", [] { RenumberLifeTimeDives(); });
+    RunLogged(kvlUi(), "showing the current dive", [] { ShowCurrentLTD(); });
+    DisableDiveButtons();
+    SmartBar->Items("Personal").SetSelected(true);
+    UpdateNavButtons();
+}
+
+// The log named on the command line, opened as File > Open opens it; false when it is
+// missing or was refused (either said), and the last log's path is back for the start.
+bool MDI_MainFrm::OpenNamedLogAtStart(const QString& namedLog)
+{
+    const QString path = QFileInfo(namedLog).absoluteFilePath();
+    if (!FileExists(path)) {
+        MsgBox("Could not find the data file \"" + path + "\".", MsgButtons::OK, MsgIcon::Critical,
+               "Opening Log File");
+        return false;
+    }
+    const QString lastLog = gv.LogFilePath;
+    OpenDiveLog(path);
+    if (ended_)
+        return true;
+    if (!LogOpened) {
+        gv.LogFilePath = lastLog;
+        return false;
+    }
+    RunLogged(kvlUi(), "reading the unit flags", [] { InitUnitFlags(); });
+    ShowLogAtStart();
     return true;
 }
 

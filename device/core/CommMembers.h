@@ -20,6 +20,7 @@ struct CommMembers {
     qint32 DeviceModelID = 0;
     QString ComPortNumber;           // the port's name; empty for none
     bool VavedaverFound = false;
+    QString PortCause;               // why the interface's port would not open; empty when it did or none was found
     QString TestReplyText;
     double TimerStart = 0;
     qint32 LastPageNo = 4095;

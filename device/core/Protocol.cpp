@@ -29,6 +29,7 @@ void CommLink::TestVavedaver()
     if (Link.PortIsOpen && port_)
         port_->Close();
     bool found = VerifyUSBPort();
+    m_.PortCause.clear();
     if (found && !Link.PortIsOpen) {
         // An interface that is listed but cannot be opened is not found.
         found = port_ && port_->Open(m_.ComPortNumber);
@@ -52,11 +53,14 @@ void CommLink::TestVavedaver()
             SendBytes(1);
         } else {
             qCWarning(lcDevice) << "cannot open" << m_.ComPortNumber << (port_ ? port_->ErrorText() : QString());
+            if (port_)
+                m_.PortCause = PortRefusalText(port_->OpenRefusal(), m_.ComPortNumber, port_->ErrorText());
         }
     }
     m_.VavedaverFound = found;
     surface_.SetMessageColor(found ? MessageBlack : MessageRed);
-    surface_.SetMessage(found ? QStringLiteral("USB Vavedaver FOUND.") : QStringLiteral("USB Vavedaver NOT FOUND."));
+    surface_.SetMessage(found ? QStringLiteral("USB Vavedaver FOUND.")
+                              : WithCauseBeneath(QStringLiteral("USB Vavedaver NOT FOUND."), m_.PortCause));
 }
 
 void CommLink::SetWakeState(int command, int expected)

@@ -10,12 +10,20 @@ InProcessPort::InProcessPort(InProcessDevice& device, QObject* parent) : SerialP
 
 bool InProcessPort::Open(const QString& name)
 {
-    if (open_)
+    refusal_ = open_ ? PortRefusal::InUse : refuseWith_;
+    errorText_ = open_ ? QStringLiteral("The device is already in use") : refuseText_;
+    if (refusal_ != PortRefusal::None)
         return false;
     name_ = name;
     open_ = true;
     emit PortOpened();
     return true;
+}
+
+void InProcessPort::RefuseOpens(PortRefusal cause, const QString& systemText)
+{
+    refuseWith_ = cause;
+    refuseText_ = systemText;
 }
 
 void InProcessPort::Close()

@@ -38,7 +38,11 @@ public:
     void DiscardInput() override;
     bool InputWaiting() const override;
     void SetLineState(bool on) override;
-    QString ErrorText() const override { return {}; }
+    QString ErrorText() const override { return errorText_; }
+    PortRefusal OpenRefusal() const override { return refusal_; }
+    // Every Open from now on fails for this cause with these words; None lets them succeed.
+    // A second Open while open fails as in use.
+    void RefuseOpens(PortRefusal cause, const QString& systemText = {});
 
     // Chunks waiting for delivery (an unplug counts as one).
     bool HasPending() const { return !queue_.empty(); }
@@ -54,6 +58,10 @@ private:
 
     InProcessDevice& device_;
     bool open_ = false;
+    PortRefusal refuseWith_ = PortRefusal::None;
+    QString refuseText_;
+    PortRefusal refusal_ = PortRefusal::None;
+    QString errorText_;
     bool scheduled_ = false;
     QString name_;
     std::deque<std::optional<QByteArray>> queue_; // nullopt: the cable is pulled

@@ -4,6 +4,8 @@
 // on the GUI thread, one chunk per signal. Backends: QtSerialPort (platform/serial/qt)
 // and InProcessPort, which talks to a simulated device in the same process.
 
+#include "platform/serial/PortRefusal.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -33,6 +35,8 @@ public:
     // (a pseudo-terminal) ignores it.
     virtual void SetLineState(bool on) = 0;
     virtual QString ErrorText() const = 0;
+    // Why the last Open failed; None after one that succeeded.
+    virtual PortRefusal OpenRefusal() const = 0;
 
 signals:
     void DataReceived(const QByteArray& chunk);

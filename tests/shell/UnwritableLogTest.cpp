@@ -3,6 +3,7 @@
 // lets the diver leave: the saves the program makes on its own are skipped, a write the
 // diver asks for is refused with the same sentence, and the file is never changed.
 #include "tests/shell/MainFrmTest.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include "people/PersonalFrm.h"
 #include "platform/widgets/PropertyGrid.h"
@@ -31,25 +32,6 @@
 
 namespace kvl::test {
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// The test's steps run as an ordinary user, as a diver runs the program: a read-only
-// file means nothing to root. As root the effective user is nobody until this goes.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser() : switched_(geteuid() == 0 && setegid(kNobody) == 0 && seteuid(kNobody) == 0) {}
-    ~AsOrdinaryUser()
-    {
-        if (switched_ && seteuid(0) == 0)
-            (void)setegid(0);
-    }
-    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
-    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
-
-private:
-    bool switched_;
-};
 
 // The lock file a program of this machine left when it ended.
 QByteArray LeftLock()

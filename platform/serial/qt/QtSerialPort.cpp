@@ -4,11 +4,34 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#include <QFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace kvl {
 
 Q_LOGGING_CATEGORY(lcSerial, "kvl.serial")
+
+namespace {
+
+// QSerialPort reports a permission error both for a device this account may not open and
+// for one that another program holds (its lock file, or exclusive use): the device's
+// modes, asked for this process's effective user, tell them apart.
+PortRefusal RefusalOf(QSerialPort::SerialPortError error, const QString& portName)
+{
+    if (error != QSerialPort::PermissionError)
+        return PortRefusal::Other;
+    const QByteArray file = QFile::encodeName(portName.startsWith(u'/') ? portName : QStringLiteral("/dev/") + portName);
+    if (faccessat(AT_FDCWD, file.constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return PortRefusal::PermissionDenied;
+    return PortRefusal::InUse;
+}
+
+} // namespace
 
 QtSerialPort::QtSerialPort(QObject* parent) : SerialPort(parent), port_(new QSerialPort(this))
 {
@@ -21,14 +44,18 @@ QtSerialPort::~QtSerialPort() = default;
 
 bool QtSerialPort::Open(const QString& name)
 {
-    if (port_->isOpen())
+    if (port_->isOpen()) {
+        refusal_ = PortRefusal::InUse;
         return false;
+    }
     port_->setPortName(name);
     if (!port_->open(QIODevice::ReadWrite)) {
         error_ = port_->errorString();
+        refusal_ = RefusalOf(port_->error(), port_->portName());
         qCWarning(lcSerial) << "cannot open" << name << error_;
         return false;
     }
+    refusal_ = PortRefusal::None;
     // A pseudo-terminal takes these settings but has no modem lines: their
     // failures are not errors.
     port_->setBaudRate(QSerialPort::Baud9600);

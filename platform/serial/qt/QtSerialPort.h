@@ -21,6 +21,7 @@ public:
     bool InputWaiting() const override;
     void SetLineState(bool on) override;
     QString ErrorText() const override { return error_; }
+    PortRefusal OpenRefusal() const override { return refusal_; }
 
 private:
     void OnReadyRead();
@@ -28,6 +29,7 @@ private:
 
     QSerialPort* port_;
     QString error_;
+    PortRefusal refusal_ = PortRefusal::None;
 };
 
 // Makes ListSerialPorts() list the system's ports through QSerialPortInfo.

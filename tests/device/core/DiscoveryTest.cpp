@@ -63,13 +63,39 @@ TEST_F(DiscoveryTest, NoPortOrAPortThatWillNotOpenIsNotFound)
     rig.comm.Link.PortIsOpen = false;
     rig.comm.TestVavedaver();
     EXPECT_FALSE(rig.members.VavedaverFound);
-    EXPECT_EQ(rig.surface.message, "USB Vavedaver NOT FOUND.");
+    EXPECT_EQ(rig.surface.message, "USB Vavedaver NOT FOUND.\nThe cable's port " + portFile.fileName()
+                                       + " was found, but another program is using it. Close that program and click Test.");
     EXPECT_EQ(rig.surface.messageColor, MessageRed);
 
     ScopedEnv none("KVL_PORT", "/dev/kvl-none");
     rig.comm.TestVavedaver();
     EXPECT_FALSE(rig.members.VavedaverFound);
     EXPECT_EQ(rig.members.ComPortNumber, "");
+    EXPECT_EQ(rig.surface.message, "USB Vavedaver NOT FOUND.") << "no port, no cause";
+}
+
+// The words beneath the message for each cause: the port's path always; for a port this
+// account may not open, both remedies with this account's name.
+TEST(PortRefusalTextTest, EachCauseNamesThePortAndWhatToDo)
+{
+    const struct {
+        PortRefusal cause;
+        std::vector<QString> parts;
+    } cases[] = {
+        {PortRefusal::None, {}},
+        {PortRefusal::PermissionDenied,
+         {"/dev/ttyUSB7", "permission denied", "Install the KVL package", "plug the cable in again",
+          "sudo usermod -aG dialout ", "log in again"}},
+        {PortRefusal::InUse, {"/dev/ttyUSB7", "another program is using it"}},
+        {PortRefusal::Other, {"/dev/ttyUSB7", "could not be opened: Input/output error"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = PortRefusalText(c.cause, "/dev/ttyUSB7", "Input/output error");
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(text.isEmpty(), c.parts.empty());
+        for (const QString& part : c.parts)
+            EXPECT_TRUE(text.contains(part)) << part.toStdString();
+    }
 }
 
 TEST_F(DiscoveryTest, CloseDuringTheHandshakeEndsItQuietly)

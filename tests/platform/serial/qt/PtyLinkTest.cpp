@@ -4,12 +4,42 @@
 #include "tests/device/core/DeviceTestBase.h"
 #include "tests/device/core/RecordingSurface.h"
 #include "tests/platform/serial/qt/DevsimProcess.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 namespace kvl::test {
 namespace {
+
+// A pseudo-terminal whose far end this test holds; its path is the port.
+class PseudoTerminal {
+public:
+    PseudoTerminal() : master_(posix_openpt(O_RDWR | O_NOCTTY))
+    {
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0)
+            path_ = QString::fromLocal8Bit(ptsname(master_));
+    }
+    ~PseudoTerminal()
+    {
+        if (master_ >= 0)
+            close(master_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    const QString& Path() const { return path_; }
+
+private:
+    int master_;
+    QString path_;
+};
 
 class PtyLinkTest : public DeviceTest {
 protected:
@@ -149,6 +179,53 @@ TEST_F(PtyLinkTest, APulledCableEndsTheReadAsATimeOutAndClosesThePort)
     EXPECT_EQ(surface.message, "Retrieving Dives Index Table...FAILED.");
     EXPECT_FALSE(comm.Link.PortIsOpen);
     EXPECT_FALSE(port.IsOpen());
+}
+
+// A port that exists but will not open: the cause and its remedy come beneath "USB Vavedaver
+// NOT FOUND.". The steps run as an ordinary user, as a diver runs the program.
+TEST_F(PtyLinkTest, APortThatWillNotOpenIsNamedWithItsCause)
+{
+    PseudoTerminal pty;
+    ASSERT_FALSE(pty.Path().isEmpty());
+    const QString notATerminal = QStringLiteral("/dev/null");   // open to all, but no terminal
+    QtSerialPort otherProgram;
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void()> prepare;
+        PortRefusal cause;
+        std::vector<QString> told;   // parts of the cause beneath the message
+    };
+    const Case cases[] = {
+        {"a port this account may not open", pty.Path(), [&] { chmod(pty.Path().toLocal8Bit().constData(), 0); },
+         PortRefusal::PermissionDenied,
+         {"The cable's port " + pty.Path() + " was found", "(permission denied)", "Install the KVL package",
+          "sudo usermod -aG ", "log in again"}},
+        {"a port another program holds", pty.Path(),
+         [&] {
+             chmod(pty.Path().toLocal8Bit().constData(), 0666);
+             ASSERT_TRUE(otherProgram.Open(pty.Path())) << otherProgram.ErrorText().toStdString();
+         },
+         PortRefusal::InUse, {"The cable's port " + pty.Path() + " was found", "another program is using it"}},
+        {"a device that is no terminal", notATerminal, [] {},
+         PortRefusal::Other, {"The cable's port " + notATerminal + " was found, but it could not be opened: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv namedPort("KVL_PORT", c.path.toLocal8Bit());
+        c.prepare();
+        {
+            AsOrdinaryUser diver;
+            comm.TestVavedaver();
+        }
+        otherProgram.Close();
+        EXPECT_FALSE(members.VavedaverFound);
+        EXPECT_EQ(port.OpenRefusal(), c.cause) << port.ErrorText().toStdString();
+        EXPECT_EQ(surface.message, "USB Vavedaver NOT FOUND.\n" + members.PortCause);
+        EXPECT_EQ(surface.messageColor, MessageRed);
+        for (const QString& part : c.told)
+            EXPECT_TRUE(members.PortCause.contains(part)) << members.PortCause.toStdString() << "\nlacks " << part.toStdString();
+    }
 }
 
 } // namespace
