@@ -1,13 +1,19 @@
 // The download window's transfers on a noisy line: the simulator flips, drops or
 // doubles each byte either way with the rate given (1e-3, 3e-3, 1e-2), in process
-// on a virtual clock. Each run is judged against what a clean run stores and what
-// the unit must hold:
-//  - a download: the dives it stored against the clean download's rows (dive,
-//    samples, settings copy); a stored dive that differs is a damaged store, a
-//    download that ends before every dive is stored is a failure;
+// on a virtual clock, 40 seeds a rate. Each run is judged against what a clean run
+// stores and what the unit must hold:
+//  - a download of ten dives: the dives it stored against the clean download's rows
+//    (dive, samples, settings copy); a stored dive that differs is a damaged store,
+//    a download that ends before every dive is stored is a failure, said when a
+//    message box, the bar's message or a dive's line tells of it (said_failures);
 //  - a settings write of six legs: a write reported whole while the unit or the
 //    log differs from the clean write's is a damaged store; one reported failed
 //    while the unit holds every page of the edited set is a false failure.
+// Each run's time (the virtual clock's and the line's at 960 bytes a second) over the
+// clean run's is reported as its mean and its largest (time_over_clean,
+// worst_time_over_clean).
+// Goals at 1e-2: downloads whole in at least 32 of 40, writes in at least 36,
+// nothing damaged at any rate, a noisy download at most 6 times a clean one.
 // The counts are the figures; a short run makes one run of each.
 
 #include "bench/BenchRun.h"
@@ -26,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -82,13 +89,37 @@ std::map<qint64, QString> StoredDives()
     return dives;
 }
 
+// The bytes both ways between the port and the unit: the virtual clock passes the
+// windows and pauses, not the line's time at 960 bytes a second.
+class LineMeter : public InProcessDevice {
+public:
+    explicit LineMeter(InProcessDevice& device) : device_(device) {}
+    DeviceReply Receive(const QByteArray& bytes) override
+    {
+        bytes_ += bytes.size();
+        DeviceReply reply = device_.Receive(bytes);
+        for (const QByteArray& chunk : reply.chunks)
+            bytes_ += chunk.size();
+        return reply;
+    }
+    double Seconds() const { return double(bytes_) / 960.0; }
+
+private:
+    InProcessDevice& device_;
+    qint64 bytes_ = 0;
+};
+
 // One window on the simulated unit, on a line with the given noise (none for 0).
 struct Run {
     devsim::Device device;
     VirtualClock clock;
     devsim::InProcessSim sim{device, [this] { return clock.Now(); }};
-    InProcessPort port{sim};
+    LineMeter meter{sim};
+    InProcessPort port{meter};
     std::unique_ptr<CommFrm> frm;
+
+    // The clock's time and the line's.
+    double Elapsed() const { return clock.Now() + meter.Seconds(); }
 
     Run(const QString& fixture, double rate, unsigned seed)
     {
@@ -138,10 +169,20 @@ void ReportDamage(const QString& run, const QString& stored, const QString& clea
 }
 
 struct Tally {
-    int runs = 0, whole = 0, failed = 0, damaged = 0, falseFailures = 0, wrongRevisions = 0;
+    int runs = 0, whole = 0, failed = 0, saidFailures = 0, damaged = 0, falseFailures = 0, wrongRevisions = 0;
+    double timeOverClean = 0, worstTimeOverClean = 0;
+    void AddTime(double seconds, double cleanSeconds)
+    {
+        const double ratio = cleanSeconds > 0 ? seconds / cleanSeconds : 0;
+        timeOverClean += ratio;
+        worstTimeOverClean = std::max(worstTimeOverClean, ratio);
+    }
     void Report(benchmark::State& state) const
     {
         state.counters["runs"] = runs;
+        state.counters["said_failures"] = saidFailures;
+        state.counters["time_over_clean"] = runs > 0 ? timeOverClean / runs : 0;
+        state.counters["worst_time_over_clean"] = worstTimeOverClean;
         state.counters["whole"] = whole;
         state.counters["failed"] = failed;
         state.counters["damaged_stores"] = damaged;
@@ -152,7 +193,7 @@ struct Tally {
 
 int RunsPerRate()
 {
-    return bench::ShortRun() ? 1 : 100;
+    return bench::ShortRun() ? 1 : 40;
 }
 
 double RateOf(const benchmark::State& state)
@@ -160,23 +201,48 @@ double RateOf(const benchmark::State& state)
     return double(state.range(0)) * 1e-4;
 }
 
-// Downloads every dive of the unit; the dives stored.
-std::map<qint64, QString> Download(Run& run)
+// Whether the window told of a failure since `promptsBefore` prompts were shown: a
+// message box, the bar's message, or a dive's line.
+bool FailureSaid(const CommFrm& f, size_t promptsBefore)
+{
+    if (Env().dialogs.Prompts().size() > promptsBefore)
+        return true;
+    const QString message = f.Cmd->Items(CmdKey::Message).Text();
+    if (message.contains("fail", Qt::CaseInsensitive) || message.contains("Time Out") ||
+        message.contains("Could not"))
+        return true;
+    for (const auto& item : f.DivesList->AllItems())
+        if (item->Caption().contains("Failed") || item->Caption().contains("Invalid"))
+            return true;
+    return false;
+}
+
+struct DownloadOutcome {
+    std::map<qint64, QString> dives;
+    bool failureSaid = false;
+    double seconds = 0;
+};
+
+// Downloads every dive of the unit: the dives stored, whether a failure was said, the time taken.
+DownloadOutcome Download(Run& run)
 {
     Env().FreshLog();
+    const size_t prompts = Env().dialogs.Prompts().size();
+    const double start = run.Elapsed();
     CommFrm& f = run.Open(DownloadMode);
     f.Cmd_ItemClick(CmdKey::Start);
     f.Cmd_ItemClick(CmdKey::SelectAll);
     f.Cmd_ItemClick(CmdKey::SaveDives);
-    return StoredDives();
+    return {StoredDives(), FailureSaid(f, prompts), run.Elapsed() - start};
 }
 
 void BM_NoisyDownloads(benchmark::State& state)
 {
-    const QString fixture = QStringLiteral("three_dives.json");
+    const QString fixture = QStringLiteral("ten_dives.json");
     Run clean(fixture, 0, 0);
-    const std::map<qint64, QString> expected = Download(clean);
-    if (expected.size() != 3) {
+    const DownloadOutcome cleanRun = Download(clean);
+    const std::map<qint64, QString>& expected = cleanRun.dives;
+    if (expected.size() != 10) {
         state.SkipWithError("the clean download did not store the unit's dives");
         return;
     }
@@ -184,8 +250,10 @@ void BM_NoisyDownloads(benchmark::State& state)
     for (auto _ : state) {
         for (int n = 0; n < RunsPerRate(); ++n) {
             Run run(fixture, RateOf(state), unsigned(1000 + n));
-            const std::map<qint64, QString> stored = Download(run);
+            const DownloadOutcome outcome = Download(run);
+            const std::map<qint64, QString>& stored = outcome.dives;
             ++tally.runs;
+            tally.AddTime(outcome.seconds, cleanRun.seconds);
             tally.wrongRevisions += WrongRevision();
             bool damaged = false;
             for (const auto& [diveNo, rows] : stored) {
@@ -197,8 +265,10 @@ void BM_NoisyDownloads(benchmark::State& state)
             }
             tally.damaged += damaged;
             tally.whole += !damaged && stored.size() == expected.size();
-            tally.failed += stored.size() != expected.size();
-            tally.falseFailures += stored.size() != expected.size();   // the unit holds every dive whole
+            const bool failed = stored.size() != expected.size();
+            tally.failed += failed;
+            tally.saidFailures += failed && outcome.failureSaid;
+            tally.falseFailures += failed;   // the unit holds every dive whole
         }
     }
     tally.Report(state);
@@ -219,6 +289,8 @@ void EditSixLegs()
 
 struct WriteOutcome {
     bool whole = false;
+    bool failureSaid = false;
+    double seconds = 0;
     std::map<int, QByteArray> unitPages;
     QString unitRows;
 };
@@ -227,10 +299,14 @@ WriteOutcome Write(Run& run)
 {
     Env().FreshLog();
     EditSixLegs();
+    const size_t prompts = Env().dialogs.Prompts().size();
+    const double start = run.Elapsed();
     CommFrm& f = run.Open(WriteSettingsMode);
     f.Cmd_ItemClick(CmdKey::Start);
     WriteOutcome out;
     out.whole = f.SettingsWritten();
+    out.seconds = run.Elapsed() - start;
+    out.failureSaid = FailureSaid(f, prompts);
     for (int page : WrittenPages)
         out.unitPages[page] = run.Page(page);
     out.unitRows = Rows("Select * from DC_SETTINGS where DCSERIALNO <> ? ;", {settings::EditedSerial}, {"FIRMWAREREV"}) +
@@ -252,6 +328,7 @@ void BM_NoisyWrites(benchmark::State& state)
             Run run(QStringLiteral("three_dives.json"), RateOf(state), unsigned(2000 + n));
             const WriteOutcome got = Write(run);
             ++tally.runs;
+            tally.AddTime(got.seconds, expected.seconds);
             tally.wrongRevisions += WrongRevision();
             const bool unitWhole = got.unitPages == expected.unitPages;
             if (got.whole) {
@@ -260,6 +337,7 @@ void BM_NoisyWrites(benchmark::State& state)
                 tally.whole += !damaged;
             } else {
                 ++tally.failed;
+                tally.saidFailures += got.failureSaid && !unitWhole;
                 tally.falseFailures += unitWhole;
             }
         }

@@ -702,7 +702,7 @@ void CommFrm::mnuSaveDives_Click()
             Link->ReadPageAhead(NextDiveStart(lines, i + 1));
             ++SaveLifetimeNo;
             if (!Link->IsValidDive(dive.DiveDate, dive.DiveTime, n, dive.SA, dive.EA)) {
-                SetListItemText(M.CurStatusKey, "Invalid dive data!");
+                SetListItemText(M.CurStatusKey, DamagedDiveStatus);
                 SetListItemState(M.CurStatusKey, StatusLineQueued);
                 continue;
             }

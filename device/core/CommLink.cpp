@@ -116,6 +116,7 @@ bool CommLink::CollectPageReply(const QByteArray& data)
     qsizetype taken = 0;
     for (; taken < data.size() && Link.PackageCount < PageReplySize; ++taken)
         Link.Package[size_t(Link.PackageCount++)] = quint8(data[taken]);
+    lastByteAt_ = clock_.Now();
     if (Link.PackageCount < PageReplySize)
         return false;
     Link.PackageOverlong = taken < data.size() || (port_ && port_->InputWaiting());

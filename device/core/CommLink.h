@@ -34,8 +34,13 @@ inline constexpr double LinePause = 0.2;
 inline constexpr double SleepPause = 0.5;
 inline constexpr double IndexPagePause = 0.1;
 inline constexpr int MaxResends = 4;
-inline constexpr int MaxChecksumRetries = 3;
-// Reads of a log page until two in a row agree.
+// Sends of one page's read before the transfer gives the page up: the silences, the
+// replies that stopped, came long or failed their sum, and the reads that must agree.
+inline constexpr int PageReadTries = 8;
+// A page reply that began and then fell silent this long has stopped: its read is
+// sent again without waiting out the window (a unit sends a reply's bytes back to back).
+inline constexpr double StoppedReplyGap = 0.3;
+// Wakes until two whole identity replies agree.
 inline constexpr int MaxAgreementReads = 4;
 // How long the rest of a whole wake reply may follow its first ten bytes.
 inline constexpr double WakeTailWait = 0.05;
@@ -43,6 +48,10 @@ inline constexpr double WakeTailWait = 0.05;
 
 // The start of a dive's status line while its profile comes over the line; the percentage follows.
 inline constexpr char DownloadingStatus[] = "Status: Downloading... ";
+
+// The line of a dive whose bytes do not make a dive (no end marker, no such date or
+// time): they came damaged over the cable, and the dive is not saved.
+inline constexpr char DamagedDiveStatus[] = "Invalid dive data: it came damaged over the cable.";
 
 // How one page read ended.
 enum class PageReadResult { Good, TimedOut, Closed, ChecksumFailed };
@@ -137,17 +146,17 @@ public:
     // For the other transfer routines (the settings writer): set the frame in
     // CmdBuffer and the reply state first.
     void SendCommand(int count);
-    // Reads one page into the image with the page-read exchange. A page read
-    // ahead is taken as sent; a reply still due for another page is waited out
-    // and dropped first, so it can never pass for this page's.
-    PageReadResult ReadPageExchange(int page, double window);
-    // Reads a page with ReadPageExchange until two reads in a row agree in their
-    // data, at most MaxAgreementReads times; the image keeps the agreed copy. Four
-    // reads without an agreeing pair end as ChecksumFailed. With `expected`, a read
-    // that brings exactly those bytes is taken at once.
+    // Reads a page into the image until two replies in a row that met their sum
+    // agree in their data, in at most PageReadTries sends; the image keeps the agreed copy.
+    // With `expected`, a reply that brings exactly those bytes is taken at once.
+    // Ends as TimedOut when the unit never answered, ChecksumFailed when no two
+    // replies agreed. A page read ahead is taken as sent; a reply still due for
+    // another page is waited out and dropped first, so it can never pass for this
+    // page's.
     PageReadResult ReadPageAgreed(int page, double window, const PageDataBytes* expected = nullptr);
-    // Reads a page once while the transfer's line has been clean; once a reply
-    // failed its sum, came short, long or late, only when two reads agree.
+    // As ReadPageAgreed, but while the transfer's line has been clean the first
+    // whole reply whose sum holds is taken; once a reply failed its sum, stopped,
+    // came long or late (this page's included), only two agreeing replies in a row are.
     PageReadResult ReadPageJudged(int page, double window);
     // Whether a page reply of this transfer failed its sum, came short, long or
     // late. Every transfer starts clean at its wake.
@@ -163,13 +172,20 @@ public:
 
 private:
     void SetPageReadState(int page);
-    bool IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const;
     void DropPageAhead(double window);
+    // How one send of a page's read ended: a whole reply that met its sum, one with
+    // bytes beyond its 18 that met it, one that failed it or stopped, none.
+    enum class PageTry { Whole, Overlong, Damaged, Silent, Closed };
+    PageTry TryPageRead(int page, double window, bool again);
+    PageReadResult ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected);
     void SetWakeState(int command, int expected);
     void SendSleepFrame(int command);
     // Yields until the reply is done, Close, or resends run out; resend() repeats the frame.
     enum class WaitEnd { Done, Closed, TimedOut };
     WaitEnd WaitReply(double window, const std::function<void()>& resend, int resends = 0);
+    // Yields until the page reply is complete, Close, the window passes, or a reply
+    // that began has stopped (StoppedReplyGap).
+    WaitEnd WaitPageReply(double window);
     void CompleteReply();
     // Collects a page reply into Package; true once it is complete.
     bool CollectPageReply(const QByteArray& data);
@@ -208,6 +224,7 @@ private:
     QByteArray held_;   // what came in during a pause
     int pageAhead_ = -1;   // the page whose read went out ahead; -1 for none
     bool lineFailed_ = false;
+    double lastByteAt_ = 0;   // clock when the last byte of a page reply came
     QString revisionSeen_;            // of the wake's whole reply; empty when none came whole
     bool revisionConfirmed_ = false;
 };

@@ -9,6 +9,7 @@
 #include "shell/core/Lookups.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kvl {
 namespace {
@@ -215,29 +216,28 @@ void CommLink::DropPageAhead(double window)
     WaitReply(window, [] {}, LinkTiming::MaxResends - 1);
 }
 
-// A reply of exactly its 18 bytes stands on its sum. An over-long one may carry a
-// duplicated or inserted byte that shifted its data and still met the sum, so it is
-// taken only once an earlier over-long reply brought the same data.
-bool CommLink::IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const
+CommLink::WaitEnd CommLink::WaitPageReply(double window)
 {
-    if (!Link.PackageOverlong)
-        return true;
-    PageDataBytes data{};
-    std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
-    if (std::find(overlong.begin(), overlong.end(), data) != overlong.end())
-        return true;
-    overlong.push_back(data);
-    qCInfo(lcDevice) << "over-long reply for a page; reading it again";
-    return false;
+    for (;;) {
+        if (m_.CloseRequested)
+            return WaitEnd::Closed;
+        if (Link.ReplyDone)
+            return WaitEnd::Done;
+        if (!Link.PortIsOpen)
+            return WaitEnd::TimedOut;
+        double until = m_.SendTime + window;
+        if (Link.PackageCount > 0)
+            until = std::min(until, lastByteAt_ + LinkTiming::StoppedReplyGap);
+        const double now = clock_.Now();
+        if (now >= until)
+            return WaitEnd::TimedOut;
+        clock_.Wait(until - now);
+    }
 }
 
-PageReadResult CommLink::ReadPageExchange(int page, double window)
+CommLink::PageTry CommLink::TryPageRead(int page, double window, bool again)
 {
-    if (page < 0 || page > LastDevicePage)
-        return PageReadResult::TimedOut;
-    if (m_.CloseRequested)
-        return PageReadResult::Closed;
-    if (pageAhead_ == page) {
+    if (!again && pageAhead_ == page) {
         // Its reply may have waited in the port while the host was busy: the window starts now.
         pageAhead_ = -1;
         m_.SendTime = clock_.Now();
@@ -245,58 +245,66 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
         DropPageAhead(window);
         SendPageRead(page);
     }
-    int checksumRetries = 0;
-    int resendsSoFar = 0;
-    std::vector<PageDataBytes> overlong;   // the data of over-long replies that passed the sum
-    PageReadResult result = PageReadResult::Good;
-    for (;;) {
-        const WaitEnd end = WaitReply(window, [&] {
-            lineFailed_ = true;   // no whole reply within its window: short, late or lost
-            SendPageRead(page);
-        }, resendsSoFar);
-        if (end != WaitEnd::Done) {
-            result = end == WaitEnd::Closed ? PageReadResult::Closed : PageReadResult::TimedOut;
-            break;
-        }
-        const bool sumOk = !IsCheckSumError();
-        lineFailed_ = lineFailed_ || !sumOk || Link.PackageOverlong;
-        if (sumOk && IsReplyVouchedFor(overlong)) {
-            StorePage(Link.RxBuffer, page, Link.Package);
-            break;
-        }
-        if (++checksumRetries > LinkTiming::MaxChecksumRetries) {
-            result = PageReadResult::ChecksumFailed;
-            break;
-        }
-        SendPageRead(page);
-        resendsSoFar = 1;
+    switch (WaitPageReply(window)) {
+    case WaitEnd::Closed:
+        return PageTry::Closed;
+    case WaitEnd::TimedOut:
+        return Link.PackageCount > 0 ? PageTry::Damaged : PageTry::Silent;
+    case WaitEnd::Done:
+        break;
     }
-    return result;
+    if (IsCheckSumError())
+        return PageTry::Damaged;
+    return Link.PackageOverlong ? PageTry::Overlong : PageTry::Whole;
+}
+
+// A reply of exactly its 18 bytes whose sum holds is taken on its own while the
+// line has been clean. Once a reply failed its sum, stopped, came long or late, the
+// page (this one included) is taken only when two replies in a row that met their
+// sum agree (a reply that failed it or none between them does not part them):
+// flips that cancel in the sum, or a byte doubled ahead of it, do not come twice alike.
+PageReadResult CommLink::ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected)
+{
+    if (page < 0 || page > LastDevicePage)
+        return PageReadResult::TimedOut;
+    if (m_.CloseRequested)
+        return PageReadResult::Closed;
+    agree = agree || lineFailed_;
+    std::optional<PageDataBytes> last;   // the data of the last reply that met its sum
+    bool answered = false;
+    for (int tries = 0; tries < LinkTiming::PageReadTries; ++tries) {
+        const PageTry end = TryPageRead(page, window, tries > 0);
+        if (end == PageTry::Closed)
+            return PageReadResult::Closed;
+        if (!Link.PortIsOpen)
+            return PageReadResult::TimedOut;
+        answered = answered || end != PageTry::Silent;
+        if (end != PageTry::Whole) {
+            lineFailed_ = true;
+            agree = true;
+        }
+        if (end != PageTry::Whole && end != PageTry::Overlong)
+            continue;
+        PageDataBytes data{};
+        std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
+        if (!agree || (expected && data == *expected) || last == data) {
+            StorePage(Link.RxBuffer, page, Link.Package);
+            return PageReadResult::Good;
+        }
+        last = data;
+    }
+    qCWarning(lcDevice) << "page" << page << "could not be read in" << LinkTiming::PageReadTries << "tries";
+    return answered ? PageReadResult::ChecksumFailed : PageReadResult::TimedOut;
 }
 
 PageReadResult CommLink::ReadPageAgreed(int page, double window, const PageDataBytes* expected)
 {
-    PageReadResult result = ReadPageExchange(page, window);
-    PageDataBytes last = PageData(Link.RxBuffer, page);
-    for (int reads = 1; result == PageReadResult::Good; ++reads) {
-        if (expected && last == *expected)
-            break;
-        if (reads == LinkTiming::MaxAgreementReads) {
-            qCWarning(lcDevice) << "no two reads in a row of page" << page << "agree";
-            return PageReadResult::ChecksumFailed;
-        }
-        result = ReadPageExchange(page, window);
-        const PageDataBytes now = PageData(Link.RxBuffer, page);
-        if (result == PageReadResult::Good && now == last)
-            break;
-        last = now;
-    }
-    return result;
+    return ReadPageTried(page, window, true, expected);
 }
 
 PageReadResult CommLink::ReadPageJudged(int page, double window)
 {
-    return lineFailed_ ? ReadPageAgreed(page, window) : ReadPageExchange(page, window);
+    return ReadPageTried(page, window, false, nullptr);
 }
 
 } // namespace kvl

@@ -223,8 +223,11 @@ bool CommLink::IsValidDive(QString& DDate, QString& DTime, int DNo, int /*SA: no
     bool valid = HasEndMarker(Link.RxBuffer, EA);
     if (!QDate::fromString(DDate, QStringLiteral("yyyy/MM/dd")).isValid())
         valid = false;
-    if (!IsValidTimeText(DTime, 0))
+    // The unit's time is no value the diver typed: a refused one is logged, not shown as a typing error.
+    if (const QStringList refusals = TimeTextRefusals(DTime, 0); !refusals.isEmpty()) {
+        qCWarning(lcDevice).noquote() << "dive" << DNo << "time" << DTime << "refused:" << refusals.join(' ');
         valid = false;
+    }
     if (DNo < 1)
         valid = false;
     return valid;

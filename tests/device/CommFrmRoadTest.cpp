@@ -166,16 +166,16 @@ INSTANTIATE_TEST_SUITE_P(Transfers, DamagedSettingsRead, ::testing::Values(ReadS
                              return row.param == DownloadMode ? std::string("Download") : std::string("ReadSettings");
                          });
 
-// A hostile unit's index entry with minute byte 226: the dive is refused, not stored at "09:226".
+// A hostile unit's index entry with minute byte 226: the dive is refused, not stored at
+// "09:226", and said to have come damaged, not as a time the diver typed.
 TEST_F(CommFrmRoadTest, ADiveWhoseIndexTimeHasNoSuchMinuteIsRefused)
 {
     AddFault("byte:page=64,at=3,value=226");   // the first entry's minute
     CommFrm& f = Listed();
     EXPECT_EQ(f.DivesList->Items("1").Caption(), "Dive Date: 04/06/09, Dive Time: 09:226, Dive No.: 01");
-    dialogs.ExpectMsg("Invalid time. Please enter value 00-59 for minute.");
     f.Cmd_ItemClick(CmdKey::SelectAll);
     f.Cmd_ItemClick(CmdKey::SaveDives);
-    EXPECT_EQ(f.DivesList->Items("1001").Caption(), "Invalid dive data!");
+    EXPECT_EQ(f.DivesList->Items("1001").Caption(), DamagedDiveStatus);
     EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 2);
     EXPECT_EQ(Count("Select count(*) from DIVEDATA where DIVENO = 1"), 0);
 }
