@@ -487,8 +487,7 @@ void CommFrm::ReadDCSettings()
     Link->Qor_ReadLog();
     if (M.CloseRequested || !M.ReadOK)
         return;
-    Link->SettleFirmwareRevision();
-    if (M.CloseRequested)
+    if (!Link->SettleFirmwareRevision() || M.CloseRequested)
         return;
     SaveSettings();
     if (mode_ == ReadSettingsMode) {
@@ -515,8 +514,7 @@ void CommFrm::Download()
         SetMessage(QString());
         return;
     }
-    Link->SettleFirmwareRevision();
-    if (M.CloseRequested)
+    if (!Link->SettleFirmwareRevision() || M.CloseRequested)
         return;
     SaveSettings();
     if (M.CloseRequested)
@@ -761,7 +759,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     record.SA = sa;
     record.EA = ea;
     const device::DiveToConvert dive{record, SaveLifetimeNo, gv.AddDiveMode == kAddDownload + kAddAtBeginning || gv.AddDiveMode == kAddDownload + kAddAtTypedNumber,
-                                     gv.SelectedModelID, M.UnitSerialNo, gv.DCVersion};
+                                     gv.SelectedModelID, M.UnitSerialNo, Link->ConfirmedRevision()};
     RowId diveId = 0;
     try {
         const device::ConvertResult result = device::ConvertDive(LogDB(), Link->Link.RxBuffer, dive);
@@ -852,6 +850,7 @@ void CommFrm::SaveSettings()
                                                      settings::DecodeLegs(LegPageBytes(image)), gv.DCVersion);
         gv.UnitTime = InvertBit(hour);
         settingsStored_ = true;
+        Link->ShowLogReadCompleted();
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the unit's settings failed:" << e.Message();
         FailSettings();

@@ -46,6 +46,14 @@ inline constexpr int MaxAgreementReads = 4;
 inline constexpr double WakeTailWait = 0.05;
 } // namespace LinkTiming
 
+// The model an identity text names, as the wake takes it: "TARQX07" or "VIZADOV"; empty for
+// another product.
+QString ModelNamed(const QString& identity);
+
+// Said when a wake after the first finds another unit on the cable.
+inline constexpr char OtherUnitText[] =
+    "Another Radarar Edeze answered during the transfer. Leave one Radarar Edeze on the interface and start again.";
+
 // The start of a dive's status line while its profile comes over the line; the percentage follows.
 inline constexpr char DownloadingStatus[] = "Status: Downloading... ";
 
@@ -103,14 +111,21 @@ public:
     // Settles gv.DCVersion once the log read brought the unit's serial: the
     // revision the wake read, when a second whole identity reply confirmed it, or
     // when it equals the one the log holds for the unit, or a fresh wake brings it
-    // again; otherwise the log's own (and the program's log says why).
-    void SettleFirmwareRevision();
+    // again; otherwise the log's own (and the program's log says why). False (the
+    // unit put to sleep and the diver told) when another unit answered the fresh
+    // wake: another model, or another serial on page 0.
+    bool SettleFirmwareRevision();
+    // The revision the dives of this transfer are stored with: the one settled, or
+    // empty (unknown) when none could be confirmed.
+    QString ConfirmedRevision() const { return revisionConfirmed_ ? revisionSeen_ : QString(); }
     void Qor_Sleep();
     void Qor_SetDateTime();
     void ReadPage(int pageNo);
 
     // Log and index.
     void Qor_ReadLog();
+    // Says that the log read completed: once the settings it read are stored.
+    void ShowLogReadCompleted();
     bool Qor_IsNewPDC();
     void Qor_Decoding();
     void Qor_ReadDivesIndex();
@@ -207,10 +222,21 @@ private:
     // Wakes the awake unit once more; true when its identity reply came whole
     // (an awake unit may answer with its first ten bytes only).
     bool WakeAgain(int command);
-    // Wakes the unit again until two whole replies in a row name the same revision.
-    bool ConfirmRevision(int command);
+    // Wakes the awake unit again until a reply names a model the wake takes; false
+    // when two replies in a row name the same other product, or none names one.
+    bool WakeUntilKnownModel(int command);
+    // What the wakes after the first found.
+    enum class UnitCheck { Confirmed, Unconfirmed, OtherUnit };
+    // Wakes the unit again until two whole replies in a row name the same revision;
+    // OtherUnit when two replies in a row name another model than the first wake's.
+    UnitCheck ConfirmRevision(int command);
     // The revision of a wake from sleep; empty when its reply did not come whole.
+    // Sets otherUnit_ when the reply names another model than the first wake's.
     QString RevisionOfFreshWake();
+    // Whether page 0, read again, names another serial than the log read's.
+    bool OtherSerialAnswers(qint32 serial);
+    // Ends the transfer on another unit: puts the unit to sleep and says so.
+    void RefuseOtherUnit();
     // WaitUntil without its guard, for a routine that already waits.
     bool WaitFor(double seconds, const std::function<bool()>& done);
 
@@ -227,6 +253,8 @@ private:
     double lastByteAt_ = 0;   // clock when the last byte of a page reply came
     QString revisionSeen_;            // of the wake's whole reply; empty when none came whole
     bool revisionConfirmed_ = false;
+    QString modelWoken_;              // the model the first wake's reply named
+    bool otherUnit_ = false;          // a later wake's reply named another model
 };
 
 } // namespace kvl

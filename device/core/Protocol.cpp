@@ -80,6 +80,14 @@ QString CommLink::IdentityText() const
     return text;
 }
 
+QString ModelNamed(const QString& identity)
+{
+    for (const char* model : {"TARQX07", "VIZADOV"})
+        if (identity.contains(QLatin1String(model)))
+            return QLatin1String(model);
+    return {};
+}
+
 bool CommLink::Qor_WakeUpRead()
 {
     if (waiting_)
@@ -87,6 +95,7 @@ bool CommLink::Qor_WakeUpRead()
     ScopedFlag waiting(waiting_);
     ShowStatus(QStringLiteral("Starting Handshake..."));
     lineFailed_ = false;
+    otherUnit_ = false;
     const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
@@ -104,13 +113,17 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     m_.DeviceIDText = IdentityText().toUpper();
-    if (!m_.DeviceIDText.contains(QLatin1String("TARQX07")) && !m_.DeviceIDText.contains(QLatin1String("VIZADOV"))) {
+    // A reply garbled on the line is asked for again; a product named twice alike is refused.
+    if (ModelNamed(m_.DeviceIDText).isEmpty() && !WakeUntilKnownModel(command)) {
+        if (m_.CloseRequested)
+            return false;
         Qor_Sleep();
         MsgBox(QStringLiteral("Invalid product or handshake failed."), MsgButtons::OK, MsgIcon::Critical,
                QStringLiteral("Error"));
         ShowStatus(QString());
         return false;
     }
+    modelWoken_ = ModelNamed(m_.DeviceIDText);
     m_.DeviceModelText = ServedModelCode;
     m_.DeviceModelID = ServedModelId;
     if (GetModelNameLocal(ServedModelId).toUpper() != gv.SelectedModel.toUpper()) {
@@ -122,9 +135,24 @@ bool CommLink::Qor_WakeUpRead()
     }
     ShowStatus(QStringLiteral("Handshake Completed"));
     revisionSeen_ = Link.RxCount >= WakeReplySize ? IdentityRevision() : QString();
-    revisionConfirmed_ = !revisionSeen_.isEmpty() && ConfirmRevision(command);
+    const UnitCheck check = revisionSeen_.isEmpty() ? UnitCheck::Unconfirmed : ConfirmRevision(command);
+    if (m_.CloseRequested)
+        return false;
+    if (check == UnitCheck::OtherUnit) {
+        RefuseOtherUnit();
+        return false;
+    }
+    revisionConfirmed_ = check == UnitCheck::Confirmed;
     gv.DCVersion = revisionConfirmed_ ? revisionSeen_ : QString();
     return true;
+}
+
+void CommLink::RefuseOtherUnit()
+{
+    qCWarning(lcDevice) << "another unit answered a wake after the first";
+    Qor_Sleep();
+    MsgBox(QString::fromLatin1(OtherUnitText), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+    ShowStatus(QString());
 }
 
 void CommLink::SendSleepFrame(int command)

@@ -87,13 +87,17 @@ void CommLink::Qor_ReadLog()
     if (m_.CloseRequested)
         return;
     surface_.ShowBarItem(BarKey::Progress, false);
-    if (complete)
-        ShowStatus(download ? QStringLiteral("Retrieving Dive Index Table...COMPLETED.")
-                            : QStringLiteral("Retrieving DC Settings...COMPLETED."));
-    else
+    // A complete read is said complete once what it read is stored (ShowLogReadCompleted).
+    if (!complete)
         ShowStatus(download ? QStringLiteral("Retrieving Dives Index Table...FAILED.")
                             : QStringLiteral("Retrieving DC Settings...FAILED."));
     m_.ReadOK = complete;
+}
+
+void CommLink::ShowLogReadCompleted()
+{
+    ShowStatus(Downloading() ? QStringLiteral("Retrieving Dive Index Table...COMPLETED.")
+                             : QStringLiteral("Retrieving DC Settings...COMPLETED."));
 }
 
 bool CommLink::Qor_IsNewPDC()

@@ -200,7 +200,7 @@ TEST_F(LinkFaultTest, LogReadCoversItsPagesInOrderTwiceEachAndReportsCompletion)
     EXPECT_EQ(rig.PagesRead(), twice);
     EXPECT_TRUE(rig.members.ReadOK);
     EXPECT_FALSE(rig.members.AbortSession);
-    EXPECT_EQ(rig.surface.message, "Retrieving Dive Index Table...COMPLETED.");
+    EXPECT_EQ(rig.surface.message, "Retrieving Dives Index Table...") << "complete once stored";
     EXPECT_EQ(rig.surface.hidden.count(BarKey::Progress), 1u);
     for (int p : expected)
         EXPECT_TRUE(rig.SlotMatches(p)) << p;
