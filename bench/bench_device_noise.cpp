@@ -170,10 +170,11 @@ void ReportDamage(const QString& run, const QString& stored, const QString& clea
 
 struct Tally {
     int runs = 0, whole = 0, failed = 0, saidFailures = 0, damaged = 0, falseFailures = 0, wrongRevisions = 0;
-    double timeOverClean = 0, worstTimeOverClean = 0;
-    void AddTime(double seconds, double cleanSeconds)
+    double timeOverClean = 0, worstTimeOverClean = 0, cleanSeconds = 0;
+    void AddTime(double seconds, double clean)
     {
-        const double ratio = cleanSeconds > 0 ? seconds / cleanSeconds : 0;
+        cleanSeconds = clean;
+        const double ratio = clean > 0 ? seconds / clean : 0;
         timeOverClean += ratio;
         worstTimeOverClean = std::max(worstTimeOverClean, ratio);
     }
@@ -183,6 +184,7 @@ struct Tally {
         state.counters["said_failures"] = saidFailures;
         state.counters["time_over_clean"] = runs > 0 ? timeOverClean / runs : 0;
         state.counters["worst_time_over_clean"] = worstTimeOverClean;
+        state.counters["clean_s"] = cleanSeconds;
         state.counters["whole"] = whole;
         state.counters["failed"] = failed;
         state.counters["damaged_stores"] = damaged;
@@ -205,9 +207,16 @@ double RateOf(const benchmark::State& state)
 // message box, the bar's message, or a dive's line.
 bool FailureSaid(const CommFrm& f, size_t promptsBefore)
 {
-    if (Env().dialogs.Prompts().size() > promptsBefore)
+    const auto& prompts = Env().dialogs.Prompts();
+    for (size_t i = promptsBefore; i < prompts.size(); ++i)
+        std::fprintf(stderr, "said: %s\n", qPrintable(prompts[i].text.section('\n', 0, 0)));
+    if (prompts.size() > promptsBefore)
         return true;
     const QString message = f.Cmd->Items(CmdKey::Message).Text();
+    for (const auto& item : f.DivesList->AllItems())
+        if (item->Caption().contains("Failed") || item->Caption().contains("Invalid"))
+            std::fprintf(stderr, "line: %s\n", qPrintable(item->Caption()));
+    std::fprintf(stderr, "bar: %s\n", qPrintable(message));
     if (message.contains("fail", Qt::CaseInsensitive) || message.contains("Time Out") ||
         message.contains("Could not"))
         return true;

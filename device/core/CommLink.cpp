@@ -108,6 +108,8 @@ void CommLink::CompleteReply()
 
 bool CommLink::CollectPageReply(const QByteArray& data)
 {
+    pageBytesSeen_ = true;
+    lastByteAt_ = clock_.Now();
     if (Link.ExpectZ) {
         if (Link.PackageCount == 0 && quint8(data[0]) != PageLead)
             return false;
@@ -116,7 +118,6 @@ bool CommLink::CollectPageReply(const QByteArray& data)
     qsizetype taken = 0;
     for (; taken < data.size() && Link.PackageCount < PageReplySize; ++taken)
         Link.Package[size_t(Link.PackageCount++)] = quint8(data[taken]);
-    lastByteAt_ = clock_.Now();
     if (Link.PackageCount < PageReplySize)
         return false;
     Link.PackageOverlong = taken < data.size() || (port_ && port_->InputWaiting());

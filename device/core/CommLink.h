@@ -29,18 +29,24 @@ namespace LinkTiming {
 inline constexpr double WakeWindow = 1.0;
 inline constexpr double LogWindow = 2.0;
 inline constexpr double ProfileWindow = 1.0;
-inline constexpr double ChecksumPause = 1.0;
+// After a page reply that failed its sum: what trails a reply hit on the line comes
+// within it and is dropped. (A whole reply is over: no longer pause is needed.)
+inline constexpr double ChecksumPause = 0.1;
 inline constexpr double LinePause = 0.2;
 inline constexpr double SleepPause = 0.5;
 inline constexpr double IndexPagePause = 0.1;
 inline constexpr int MaxResends = 4;
-// Sends of one page's read before the transfer gives the page up: the silences, the
-// replies that stopped, came long or failed their sum, and the reads that must agree.
+// Sends of a page's read for one reply that meets its sum before the transfer gives
+// the page up: the silences and the replies that stopped, came long or failed it.
+// Each of the page's reads that must agree has its own.
 inline constexpr int PageReadTries = 8;
 // A page reply that began and then fell silent this long has stopped: its read is
 // sent again without waiting out the window (a unit sends a reply's bytes back to back).
 inline constexpr double StoppedReplyGap = 0.3;
-// Wakes until two whole identity replies agree.
+// Silent page reads in a row after which the unit is woken again.
+inline constexpr int SilencesBeforeRewake = 2;
+// Wakes until two whole identity replies agree; replies of a page that met their sum
+// until two in a row agree.
 inline constexpr int MaxAgreementReads = 4;
 // How long the rest of a whole wake reply may follow its first ten bytes.
 inline constexpr double WakeTailWait = 0.05;
@@ -162,7 +168,8 @@ public:
     // CmdBuffer and the reply state first.
     void SendCommand(int count);
     // Reads a page into the image until two replies in a row that met their sum
-    // agree in their data, in at most PageReadTries sends; the image keeps the agreed copy.
+    // agree in their data (at most MaxAgreementReads such replies, each within
+    // PageReadTries sends); the image keeps the agreed copy.
     // With `expected`, a reply that brings exactly those bytes is taken at once.
     // Ends as TimedOut when the unit never answered, ChecksumFailed when no two
     // replies agreed. A page read ahead is taken as sent; a reply still due for
@@ -192,6 +199,7 @@ private:
     // bytes beyond its 18 that met it, one that failed it or stopped, none.
     enum class PageTry { Whole, Overlong, Damaged, Silent, Closed };
     PageTry TryPageRead(int page, double window, bool again);
+    void Rewake();
     PageReadResult ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected);
     void SetWakeState(int command, int expected);
     void SendSleepFrame(int command);
@@ -251,6 +259,7 @@ private:
     int pageAhead_ = -1;   // the page whose read went out ahead; -1 for none
     bool lineFailed_ = false;
     double lastByteAt_ = 0;   // clock when the last byte of a page reply came
+    bool pageBytesSeen_ = false;   // bytes came for the page read under way, taken or not
     QString revisionSeen_;            // of the wake's whole reply; empty when none came whole
     bool revisionConfirmed_ = false;
     QString modelWoken_;              // the model the first wake's reply named

@@ -254,7 +254,7 @@ CommLink::WaitEnd CommLink::WaitPageReply(double window)
         if (!Link.PortIsOpen)
             return WaitEnd::TimedOut;
         double until = m_.SendTime + window;
-        if (Link.PackageCount > 0)
+        if (pageBytesSeen_)
             until = std::min(until, lastByteAt_ + LinkTiming::StoppedReplyGap);
         const double now = clock_.Now();
         if (now >= until)
@@ -265,6 +265,7 @@ CommLink::WaitEnd CommLink::WaitPageReply(double window)
 
 CommLink::PageTry CommLink::TryPageRead(int page, double window, bool again)
 {
+    pageBytesSeen_ = false;
     if (!again && pageAhead_ == page) {
         // Its reply may have waited in the port while the host was busy: the window starts now.
         pageAhead_ = -1;
@@ -277,13 +278,24 @@ CommLink::PageTry CommLink::TryPageRead(int page, double window, bool again)
     case WaitEnd::Closed:
         return PageTry::Closed;
     case WaitEnd::TimedOut:
-        return Link.PackageCount > 0 ? PageTry::Damaged : PageTry::Silent;
+        return pageBytesSeen_ ? PageTry::Damaged : PageTry::Silent;
     case WaitEnd::Done:
         break;
     }
     if (IsCheckSumError())
         return PageTry::Damaged;
     return Link.PackageOverlong ? PageTry::Overlong : PageTry::Whole;
+}
+
+// A read frame hit on the line may reach the unit as another command (a page
+// number of 0x98 followed by 0x00 is a sleep), or the unit may have slept: it is
+// woken again, as the transfer woke it. The first family needs no wake.
+void CommLink::Rewake()
+{
+    if (gv.DeviceFamily == FamilyA::DeviceFamily)
+        return;
+    qCInfo(lcDevice) << "no reply to a page read" << LinkTiming::SilencesBeforeRewake << "times in a row; waking the unit again";
+    WakeAgain(WakeCommand());
 }
 
 // A reply of exactly its 18 bytes whose sum holds is taken on its own while the
@@ -300,19 +312,25 @@ PageReadResult CommLink::ReadPageTried(int page, double window, bool agree, cons
     agree = agree || lineFailed_;
     std::optional<PageDataBytes> last;   // the data of the last reply that met its sum
     bool answered = false;
-    for (int tries = 0; tries < LinkTiming::PageReadTries; ++tries) {
-        const PageTry end = TryPageRead(page, window, tries > 0);
+    int silences = 0;   // in a row
+    for (int reads = 0, tries = 0; reads < LinkTiming::MaxAgreementReads && tries < LinkTiming::PageReadTries;) {
+        const PageTry end = TryPageRead(page, window, reads + tries > 0);
         if (end == PageTry::Closed)
             return PageReadResult::Closed;
         if (!Link.PortIsOpen)
             return PageReadResult::TimedOut;
         answered = answered || end != PageTry::Silent;
+        silences = end == PageTry::Silent ? silences + 1 : 0;
+        if (silences == LinkTiming::SilencesBeforeRewake)
+            Rewake();
         if (end != PageTry::Whole) {
             lineFailed_ = true;
             agree = true;
         }
-        if (end != PageTry::Whole && end != PageTry::Overlong)
+        if (end != PageTry::Whole && end != PageTry::Overlong) {
+            ++tries;
             continue;
+        }
         PageDataBytes data{};
         std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
         if (!agree || (expected && data == *expected) || last == data) {
@@ -320,8 +338,11 @@ PageReadResult CommLink::ReadPageTried(int page, double window, bool agree, cons
             return PageReadResult::Good;
         }
         last = data;
+        ++reads;
+        tries = 0;
     }
-    qCWarning(lcDevice) << "page" << page << "could not be read in" << LinkTiming::PageReadTries << "tries";
+    qCWarning(lcDevice) << "page" << page << "could not be read: no reply that met its sum in" << LinkTiming::PageReadTries
+                        << "tries, or no two in a row agreed";
     return answered ? PageReadResult::ChecksumFailed : PageReadResult::TimedOut;
 }
 

@@ -341,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageFaultCase{"LogCompensatingErrorsEveryOtherRead",
                       "twobits:command=0x34,page=0,at=11/12,bit=0,count=1;"
                       "twobits:command=0x34,page=0,at=11/12,bit=0,skip=1,count=1",
-                      true, "Retrieving DC Settings...COMPLETED.", 0, true, 5, ""},
+                      true, "Retrieving DC Settings...FAILED.", 0, false, LinkTiming::MaxAgreementReads,
+                      "Retrieving DC Settings Error."},
         PageFaultCase{"IndexChecksumOnce", "badsum:command=0x34,page=36,count=1", false,
                       "Downloading Dives Index...Completed.", 36, true, 3, ""},
         PageFaultCase{"IndexChecksumEveryTime", "badsum:command=0x34,page=36", false, "Downloading Dives Index...FAILED.",

@@ -96,16 +96,15 @@ TEST_F(LinkFaultTest, AReplyShiftedByADuplicatedByteIsNotTakenOnItsSum)
     EXPECT_EQ(rig.comm.Link.RxBuffer[70 * 17 + 15], 3);
 }
 
-// Each reply over-long, each meeting its sum, no two alike: the page's tries run out.
+// Each reply over-long, each meeting its sum, no two alike.
 TEST_F(LinkFaultTest, OverlongRepliesThatNeverAgreeEndAsAPageThatKeepsFailing)
 {
-    AddFault("glue:page=70");
-    for (int bit = 0; bit < LinkTiming::PageReadTries; ++bit)
-        AddFault(QStringLiteral("twobits:page=70,at=1/2,bit=%1,count=1").arg(bit).toLatin1().constData());
+    AddFault("glue:page=70;twobits:page=70,at=1/2,bit=0,count=1;twobits:page=70,at=1/2,bit=1,count=1;"
+             "twobits:page=70,at=1/2,bit=2,count=1;twobits:page=70,at=1/2,bit=3,count=1");
     rig.Wake();
     dialogs.ExpectMsg("Error Retrieving Dive Index.");
     rig.comm.Qor_ReadDivesIndex();
-    EXPECT_EQ(rig.Count(0x20, 70), LinkTiming::PageReadTries);
+    EXPECT_EQ(rig.Count(0x20, 70), LinkTiming::MaxAgreementReads);
     EXPECT_FALSE(rig.members.ReadOK);
     EXPECT_TRUE(rig.members.AbortSession);
 }
@@ -247,16 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
     Reads, LogPageAgreement,
     ::testing::Values(AgreementCase{"FirstReadDamaged", "twobits:page=5,at=1/3,bit=5,count=1", 3, true},
                       AgreementCase{"SecondReadDamaged", "twobits:page=5,at=1/3,bit=5,skip=1,count=1", 4, true},
-                      // The damaged copy comes twice, never twice in a row.
                       AgreementCase{"EveryOtherReadDamaged",
                                     "twobits:page=5,at=1/3,bit=5,count=1;twobits:page=5,at=1/3,bit=5,skip=1,count=1",
-                                    5, true},
-                      AgreementCase{"EveryReadDamagedAnotherWay",
-                                    "twobits:page=5,at=1/3,bit=0,count=1;twobits:page=5,at=1/3,bit=1,count=1;"
-                                    "twobits:page=5,at=1/3,bit=2,count=1;twobits:page=5,at=1/3,bit=3,count=1;"
-                                    "twobits:page=5,at=1/3,bit=4,count=1;twobits:page=5,at=1/3,bit=5,count=1;"
-                                    "twobits:page=5,at=1/3,bit=6,count=1;twobits:page=5,at=1/3,bit=7,count=1",
-                                    LinkTiming::PageReadTries, false},
+                                    LinkTiming::MaxAgreementReads, false},
                       AgreementCase{"ABadSumIsReadAgainWithinTheRead", "badsum:page=5,count=1", 3, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
