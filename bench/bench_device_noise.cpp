@@ -203,32 +203,34 @@ double RateOf(const benchmark::State& state)
     return double(state.range(0)) * 1e-4;
 }
 
-// Whether the window told of a failure since `promptsBefore` prompts were shown: a
-// message box, the bar's message, or a dive's line.
-bool FailureSaid(const CommFrm& f, size_t promptsBefore)
+// What the window told of a failure since `promptsBefore` prompts were shown: its
+// messages, the bar's message when it tells of one, and the dives' lines that do;
+// empty when it told of none.
+QString FailureSaid(const CommFrm& f, size_t promptsBefore)
 {
+    QStringList said;
     const auto& prompts = Env().dialogs.Prompts();
     for (size_t i = promptsBefore; i < prompts.size(); ++i)
-        std::fprintf(stderr, "said: %s\n", qPrintable(prompts[i].text.section('\n', 0, 0)));
-    if (prompts.size() > promptsBefore)
-        return true;
+        said << prompts[i].text.section('\n', 0, 0);
     const QString message = f.Cmd->Items(CmdKey::Message).Text();
-    for (const auto& item : f.DivesList->AllItems())
-        if (item->Caption().contains("Failed") || item->Caption().contains("Invalid"))
-            std::fprintf(stderr, "line: %s\n", qPrintable(item->Caption()));
-    std::fprintf(stderr, "bar: %s\n", qPrintable(message));
     if (message.contains("fail", Qt::CaseInsensitive) || message.contains("Time Out") ||
         message.contains("Could not"))
-        return true;
+        said << message;
     for (const auto& item : f.DivesList->AllItems())
         if (item->Caption().contains("Failed") || item->Caption().contains("Invalid"))
-            return true;
-    return false;
+            said << item->Caption();
+    return said.join(" / ");
+}
+
+// Says on the error stream how a run that failed ended.
+void ReportFailure(const QString& run, const QString& said)
+{
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(run), said.isEmpty() ? "nothing said" : qPrintable(said));
 }
 
 struct DownloadOutcome {
     std::map<qint64, QString> dives;
-    bool failureSaid = false;
+    QString failureSaid;
     double seconds = 0;
 };
 
@@ -276,7 +278,10 @@ void BM_NoisyDownloads(benchmark::State& state)
             tally.whole += !damaged && stored.size() == expected.size();
             const bool failed = stored.size() != expected.size();
             tally.failed += failed;
-            tally.saidFailures += failed && outcome.failureSaid;
+            tally.saidFailures += failed && !outcome.failureSaid.isEmpty();
+            if (failed)
+                ReportFailure(QStringLiteral("download at rate %1, seed %2").arg(RateOf(state)).arg(1000 + n),
+                              outcome.failureSaid);
             tally.falseFailures += failed;   // the unit holds every dive whole
         }
     }
@@ -298,7 +303,7 @@ void EditSixLegs()
 
 struct WriteOutcome {
     bool whole = false;
-    bool failureSaid = false;
+    QString failureSaid;
     double seconds = 0;
     std::map<int, QByteArray> unitPages;
     QString unitRows;
@@ -346,7 +351,8 @@ void BM_NoisyWrites(benchmark::State& state)
                 tally.whole += !damaged;
             } else {
                 ++tally.failed;
-                tally.saidFailures += got.failureSaid && !unitWhole;
+                tally.saidFailures += !got.failureSaid.isEmpty() && !unitWhole;
+                ReportFailure(QStringLiteral("write at rate %1, seed %2").arg(RateOf(state)).arg(2000 + n), got.failureSaid);
                 tally.falseFailures += unitWhole;
             }
         }

@@ -513,6 +513,29 @@ TEST_F(LinkFaultTest, ACompensatingPairAfterTheLinesFirstFailureIsRefused)
         EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
 }
 
+// The unit falls asleep in the middle of a profile (a read frame hit on the line can
+// reach it as a sleep): after two silent reads it is woken again and the dive is read whole.
+TEST_F(LinkFaultTest, AUnitThatFellAsleepIsWokenAgainAndTheProfileCompletes)
+{
+    const auto& dive = rig.built.dives.at(0);
+    const int asleepAt = dive.startPage + 3;
+    rig.sim.afterReceive = [this, asleepAt, done = false]() mutable {
+        const auto& frames = rig.device.Frames();
+        if (done || frames.empty() || frames.back().page() != asleepAt)
+            return;
+        done = true;
+        rig.device.Receive(QByteArray("\x98\x00", 2), rig.clock.Now());
+    };
+    rig.Wake();
+    const int wakesBefore = rig.Count(0x90);
+    rig.members.CurStatusKey = 1001;
+    rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_EQ(rig.Count(0x90), wakesBefore + 1);
+    for (int p = dive.startPage; p <= dive.endPage; ++p)
+        EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
+}
+
 // On a clean line a profile page is read once.
 TEST_F(LinkFaultTest, OnACleanLineEveryProfilePageIsReadOnce)
 {
