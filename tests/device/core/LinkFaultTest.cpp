@@ -536,6 +536,37 @@ TEST_F(LinkFaultTest, AUnitThatFellAsleepIsWokenAgainAndTheProfileCompletes)
         EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
 }
 
+// When a page is asked for again: a reply that began and stopped, or came without
+// its lead, after a short gap; one that failed its sum after the pause for what
+// trails it; silence only once the window has passed.
+struct ResendCase {
+    const char* name;
+    const char* fault;   // hits index page 70 once
+    double after;        // seconds from the first send to the second
+};
+
+class ResendMoment : public LinkFaultTest, public ::testing::WithParamInterface<ResendCase> {};
+
+TEST_P(ResendMoment, ComesAsSoonAsTheReplyIsKnownLost)
+{
+    AddFault(GetParam().fault);
+    rig.Wake();
+    rig.comm.Qor_ReadDivesIndex();
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_TRUE(IndexMatches());
+    const auto sends = rig.device.FramesOf(0x20, 70);
+    ASSERT_GE(sends.size(), 2u);
+    EXPECT_NEAR(sends[1].time - sends[0].time, GetParam().after, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ResendMoment,
+    ::testing::Values(ResendCase{"StoppedMidPage", "short:page=70,bytes=9,count=1", LinkTiming::StoppedReplyGap},
+                      ResendCase{"LeadLost", "garbage:page=70,count=1", LinkTiming::StoppedReplyGap},
+                      ResendCase{"FailedSum", "badsum:page=70,count=1", LinkTiming::ChecksumPause},
+                      ResendCase{"Silence", "noreply:page=70,count=1", LinkTiming::LogWindow}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 // On a clean line a profile page is read once.
 TEST_F(LinkFaultTest, OnACleanLineEveryProfilePageIsReadOnce)
 {
