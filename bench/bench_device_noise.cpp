@@ -25,6 +25,7 @@
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Global_Vars.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/StoredRows.h"
 #include "tools/devsim/sim/Device.h"
 #include "tools/devsim/sim/Fixture.h"
 #include "tools/devsim/sim/InProcessSim.h"
@@ -56,37 +57,6 @@ Environment& Env()
 {
     static Environment env;
     return env;
-}
-
-// The rows a query gives, without the columns named in `skip`, as text. The
-// firmware revision is counted apart (WrongRevision): one not confirmed is left
-// out, which is no damage; a dive's lifetime number counts the dives stored before it.
-QString Rows(const QString& sql, const db::Params& params,
-             const QStringList& skip = {"DIVEID", "FIRMWAREREV", "LIFETIMEDIVENO"})
-{
-    QString out;
-    auto rs = gv.DB->OpenSnapshot(sql, params);
-    for (; !rs->EOF(); rs->MoveNext()) {
-        for (const QString& f : rs->FieldNames())
-            if (!skip.contains(f))
-                out += rs->Field(f).ToString() + '|';
-        out += '\n';
-    }
-    return out;
-}
-
-// Each stored dive's rows by its number.
-std::map<qint64, QString> StoredDives()
-{
-    std::map<qint64, QString> dives;
-    auto rs = gv.DB->OpenSnapshot("Select DIVEID, DIVENO from DIVEDATA ;");
-    for (; !rs->EOF(); rs->MoveNext()) {
-        const qint64 id = rs->Field("DIVEID").ToLong();
-        dives[rs->Field("DIVENO").ToLong()] = Rows("Select * from DIVEDATA where DIVEID = ? ;", {id}) +
-                                              Rows("Select * from DIVEDETAILS where DIVEID = ? order by ORDNO ;", {id}) +
-                                              Rows("Select * from DIVE_DC_SETTINGS where DIVEID = ? ;", {id});
-    }
-    return dives;
 }
 
 // The bytes both ways between the port and the unit: the virtual clock passes the
@@ -244,7 +214,7 @@ DownloadOutcome Download(Run& run)
     f.Cmd_ItemClick(CmdKey::Start);
     f.Cmd_ItemClick(CmdKey::SelectAll);
     f.Cmd_ItemClick(CmdKey::SaveDives);
-    return {StoredDives(), FailureSaid(f, prompts), run.Elapsed() - start};
+    return {test::StoredDiveRows(), FailureSaid(f, prompts), run.Elapsed() - start};
 }
 
 void BM_NoisyDownloads(benchmark::State& state)
@@ -323,8 +293,8 @@ WriteOutcome Write(Run& run)
     out.failureSaid = FailureSaid(f, prompts);
     for (int page : WrittenPages)
         out.unitPages[page] = run.Page(page);
-    out.unitRows = Rows("Select * from DC_SETTINGS where DCSERIALNO <> ? ;", {settings::EditedSerial}, {"FIRMWAREREV"}) +
-                   Rows("Select * from DC_NAV where DCSERIALNO <> ? order by LEGNO ;", {settings::EditedSerial}, {});
+    out.unitRows = test::StoredRows("Select * from DC_SETTINGS where DCSERIALNO <> ? ;", {settings::EditedSerial}, {"FIRMWAREREV"}) +
+                   test::StoredRows("Select * from DC_NAV where DCSERIALNO <> ? order by LEGNO ;", {settings::EditedSerial}, {});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "settings/core/SettingsRecords.h"
 #include "shell/core/Lookups.h"
 #include "tests/device/CommFrmRig.h"
+#include "tests/support/StoredRows.h"
 
 #include <map>
 
@@ -39,40 +40,12 @@ protected:
         said.clear();
     }
 
-    // The rows of a query without its row ids and the numbers that count earlier rows.
-    QString Rows(const QString& sql, const db::Params& params = {})
-    {
-        static const QStringList skip{"DIVEID", "FIRMWAREREV", "LIFETIMEDIVENO"};
-        QString out;
-        for (auto rs = gv.DB->OpenSnapshot(sql, params); !rs->EOF(); rs->MoveNext()) {
-            for (const QString& f : rs->FieldNames())
-                if (!skip.contains(f))
-                    out += rs->Field(f).ToString() + '|';
-            out += '\n';
-        }
-        return out;
-    }
-
-    // Each stored dive's rows by its number.
-    std::map<qint64, QString> StoredDives()
-    {
-        std::map<qint64, QString> dives;
-        for (auto rs = gv.DB->OpenSnapshot("Select DIVEID, DIVENO from DIVEDATA"); !rs->EOF(); rs->MoveNext()) {
-            const qint64 id = rs->Field("DIVEID").ToLong();
-            dives[rs->Field("DIVENO").ToLong()] =
-                Rows("Select * from DIVEDATA where DIVEID = ?", {id}) +
-                Rows("Select * from DIVEDETAILS where DIVEID = ? order by ORDNO", {id}) +
-                Rows("Select * from DIVE_DC_SETTINGS where DIVEID = ?", {id});
-        }
-        return dives;
-    }
-
     std::map<qint64, QString> Download()
     {
         CommFrm& f = Listed();
         f.Cmd_ItemClick(CmdKey::SelectAll);
         f.Cmd_ItemClick(CmdKey::SaveDives);
-        return StoredDives();
+        return test::StoredDiveRows();
     }
 
     // The most read frames of one page that came one after another: each of a page's
@@ -140,8 +113,8 @@ TEST_F(CommFrmNoiseTest, AWriteSaidWholeLeavesTheUnitAndTheLogAsTheEditedSet)
         return pages;
     };
     const auto unitRows = [this] {
-        return Rows("Select * from DC_SETTINGS where DCSERIALNO > 0") +
-               Rows("Select * from DC_NAV where DCSERIALNO > 0 order by LEGNO");
+        return test::StoredRows("Select * from DC_SETTINGS where DCSERIALNO > 0") +
+               test::StoredRows("Select * from DC_NAV where DCSERIALNO > 0 order by LEGNO");
     };
     Fresh(0);
     ASSERT_TRUE(write()) << qPrintable(said.join(" / "));
