@@ -199,7 +199,7 @@ private:
     // bytes beyond its 18 that met it, one that failed it or stopped, none.
     enum class PageTry { Whole, Overlong, Damaged, Silent, Closed };
     PageTry TryPageRead(int page, double window, bool again);
-    void Rewake();
+    bool Rewake();
     PageReadResult ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected);
     void SetWakeState(int command, int expected);
     void SendSleepFrame(int command);
@@ -243,7 +243,7 @@ private:
     QString RevisionOfFreshWake();
     // Whether page 0, read again, names another serial than the log read's.
     bool OtherSerialAnswers(qint32 serial);
-    // Ends the transfer on another unit: puts the unit to sleep and says so.
+    // Says that another unit answered and puts the unit to sleep; the transfer ends.
     void RefuseOtherUnit();
     // WaitUntil without its guard, for a routine that already waits.
     bool WaitFor(double seconds, const std::function<bool()>& done);
@@ -264,6 +264,7 @@ private:
     bool revisionConfirmed_ = false;
     QString modelWoken_;              // the model the first wake's reply named
     bool otherUnit_ = false;          // a later wake's reply named another model
+    bool rewaking_ = false;
 };
 
 } // namespace kvl

@@ -289,13 +289,23 @@ CommLink::PageTry CommLink::TryPageRead(int page, double window, bool again)
 
 // A read frame hit on the line may reach the unit as another command (a page
 // number of 0x98 followed by 0x00 is a sleep), or the unit may have slept: it is
-// woken again, as the transfer woke it. The first family needs no wake.
-void CommLink::Rewake()
+// woken again, as the transfer woke it, and must be the unit woken first: the
+// same model, and page 0 with the same serial once it was read. False when
+// another unit answered. The first family needs no wake.
+bool CommLink::Rewake()
 {
-    if (gv.DeviceFamily == FamilyA::DeviceFamily)
-        return;
+    if (gv.DeviceFamily == FamilyA::DeviceFamily || rewaking_)
+        return true;
+    ScopedFlag rewaking(rewaking_);
     qCInfo(lcDevice) << "no reply to a page read" << LinkTiming::SilencesBeforeRewake << "times in a row; waking the unit again";
+    const qint32 serial = SerialNoOf(Link.RxBuffer);
     WakeAgain(WakeCommand());
+    if (Link.RxCount < ShortWakeReplySize)
+        return true;   // no reply to judge: the page's tries go on
+    const QString model = ModelNamed(IdentityText().toUpper());
+    if (!model.isEmpty() && model != modelWoken_)
+        return false;
+    return serial == 0 || !OtherSerialAnswers(serial);
 }
 
 // A reply of exactly its 18 bytes whose sum holds is taken on its own while the
@@ -321,8 +331,12 @@ PageReadResult CommLink::ReadPageTried(int page, double window, bool agree, cons
             return PageReadResult::TimedOut;
         answered = answered || end != PageTry::Silent;
         silences = end == PageTry::Silent ? silences + 1 : 0;
-        if (silences == LinkTiming::SilencesBeforeRewake)
-            Rewake();
+        if (silences == LinkTiming::SilencesBeforeRewake && !Rewake()) {
+            RefuseOtherUnit();
+            RequestClose();
+            surface_.RequestClose();
+            return PageReadResult::Closed;
+        }
         if (end != PageTry::Whole) {
             lineFailed_ = true;
             agree = true;

@@ -1,6 +1,6 @@
 // The unit read is the unit woken first, and what a transfer says of the unit:
-// another unit answering a later wake (the confirming one, or the fresh one after
-// a short reply) ends the transfer with nothing stored; a revision that cannot be
+// another unit answering a later wake (the confirming one, the fresh one after a
+// short reply, or one after silent reads) ends the transfer with nothing more stored; a revision that cannot be
 // confirmed is stored on no new dive; "COMPLETED." comes only once the settings
 // are stored.
 #include "device/core/CommLink.h"
@@ -78,6 +78,42 @@ INSTANTIATE_TEST_SUITE_P(
                       OtherUnitCase{"AnotherModelAtTheFreshWake",
                                     {"shortwake", "identity:text=VIZADOV V2B 0001,skip=2"}, false}),
     [](const ::testing::TestParamInfo<OtherUnitCase>& row) { return std::string(row.param.name); });
+
+// Another unit on the cable in the middle of a dive's profile: the reads go silent,
+// the unit is woken again, and the one that answers is not the unit woken first.
+struct SwapMidProfileCase {
+    const char* name;
+    const char* fixture;
+    const char* identity;   // the new unit's identity
+};
+
+class SwapMidProfileTest : public CommFrmUnitTest, public ::testing::WithParamInterface<SwapMidProfileCase> {};
+
+TEST_P(SwapMidProfileTest, EndsTheSaveWithTheDiveUnstored)
+{
+    const SwapMidProfileCase& c = GetParam();
+    CommFrm& f = Listed();
+    const int swapAt = built.dives.at(0).startPage + 3;
+    sim.afterReceive = [this, &c, swapAt, done = false]() mutable {
+        const auto& frames = device.Frames();
+        if (done || frames.empty() || frames.back().page() != swapAt)
+            return;
+        done = true;
+        LoadDevice(c.fixture);
+        device.identity = c.identity;
+    };
+    dialogs.ExpectMsg(OtherUnitText);
+    f.Cmd_ItemClick(CmdKey::SelectAll);
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 0);
+    EXPECT_TRUE(f.M.CloseRequested);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, SwapMidProfileTest,
+    ::testing::Values(SwapMidProfileCase{"AnotherModel", "three_dives.json", "VIZADOV V2B 0001"},
+                      SwapMidProfileCase{"AnotherSerial", "ten_dives.json", "TARQX07 V2B 0001"}),
+    [](const ::testing::TestParamInfo<SwapMidProfileCase>& row) { return std::string(row.param.name); });
 
 // Replies hit on the line once are asked for again; the transfer goes on.
 struct GarbledWakeCase {
