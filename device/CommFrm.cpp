@@ -685,7 +685,7 @@ void CommFrm::mnuSaveDives_Click()
             if (dive.SA == 0)
                 continue;
             if (!IsRingPage(dive.SA) || !IsRingPage(dive.EA)) {
-                SetListItemText(M.CurStatusKey, "Invalid dive data!");
+                SetListItemText(M.CurStatusKey, DamagedDiveStatus);
                 SetListItemState(M.CurStatusKey, StatusLineQueued);
                 continue;
             }
