@@ -1,6 +1,8 @@
 // The download window's transfers over the paced pseudo-terminal, against the
 // protocol's floor (every byte both ways at 960 bytes a second plus the fixed
-// pauses; goal: at most 1.05 times it):
+// pauses; goal: at most 1.05 times it), each timed from the moment the diver can
+// press Start (the window's opening, its interface test and the unit's sleep, is
+// reported apart as opening_s):
 //  - a whole download: from Start until ten dives (three shorter ones in a short
 //    run) are saved, the archive is written and the log is renumbered; then, on
 //    the same link, a bare client makes the same reads (the log pages twice), and KVL's time over the
@@ -32,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
@@ -123,8 +126,9 @@ double BareDownloadSeconds(const QString& path, const devsim::BuiltFixture& buil
     return ok ? timer.nsecsElapsed() / 1e9 : 0;
 }
 
-// Opens the window in `mode` on a paced devsim of `fixture` and times `work`; the
-// ratio to `floor`. With `bare` (the fixture's dives), the bare client then makes
+// Opens the window in `mode` on a paced devsim of `fixture`, lets its opening run
+// (opening_s) and times `work` from there, as the diver presses Start; the ratio
+// to `floor`. With `bare` (the fixture's dives), the bare client then makes
 // the download's reads on the same link.
 // The devsim's options (paced unless told otherwise); the transfer's seconds go to `seconds`.
 struct Line {
@@ -146,8 +150,13 @@ void Paced(benchmark::State& state, const QString& fixture, quint8 mode, double 
         QtSerialPort port;
         gv.CommMode = mode;
         CommFrm frm(port, clock);
+        // The window's opening tests the interface and sleeps the unit once it shows;
+        // the diver presses Start after that: the transfer is timed from then.
         QElapsedTimer timer;
         timer.start();
+        QCoreApplication::processEvents();
+        state.counters["opening_s"] = timer.nsecsElapsed() / 1e9;
+        timer.restart();
         const bool ok = work(frm);
         const double seconds = timer.nsecsElapsed() / 1e9;
         if (!ok) {

@@ -488,8 +488,7 @@ void CommFrm::ReadDCSettings()
     Link->Qor_ReadLog();
     if (M.CloseRequested || !M.ReadOK)
         return;
-    Link->SettleFirmwareRevision();
-    if (M.CloseRequested)
+    if (!Link->SettleFirmwareRevision() || M.CloseRequested)
         return;
     SaveSettings();
     if (mode_ == ReadSettingsMode) {
@@ -516,8 +515,7 @@ void CommFrm::Download()
         SetMessage(QString());
         return;
     }
-    Link->SettleFirmwareRevision();
-    if (M.CloseRequested)
+    if (!Link->SettleFirmwareRevision() || M.CloseRequested)
         return;
     SaveSettings();
     if (M.CloseRequested)
@@ -689,7 +687,7 @@ void CommFrm::mnuSaveDives_Click()
             if (dive.SA == 0)
                 continue;
             if (!IsRingPage(dive.SA) || !IsRingPage(dive.EA)) {
-                SetListItemText(M.CurStatusKey, "Invalid dive data!");
+                SetListItemText(M.CurStatusKey, DamagedDiveStatus);
                 SetListItemState(M.CurStatusKey, StatusLineQueued);
                 continue;
             }
@@ -704,7 +702,7 @@ void CommFrm::mnuSaveDives_Click()
             Link->ReadPageAhead(NextDiveStart(lines, i + 1));
             ++SaveLifetimeNo;
             if (!Link->IsValidDive(dive.DiveDate, dive.DiveTime, n, dive.SA, dive.EA)) {
-                SetListItemText(M.CurStatusKey, "Invalid dive data!");
+                SetListItemText(M.CurStatusKey, DamagedDiveStatus);
                 SetListItemState(M.CurStatusKey, StatusLineQueued);
                 continue;
             }
@@ -766,7 +764,7 @@ void CommFrm::Qor_ConvertData(int index, int sa, int ea)
     record.SA = sa;
     record.EA = ea;
     const device::DiveToConvert dive{record, SaveLifetimeNo, gv.AddDiveMode == kAddDownload + kAddAtBeginning || gv.AddDiveMode == kAddDownload + kAddAtTypedNumber,
-                                     gv.SelectedModelID, M.UnitSerialNo, gv.DCVersion};
+                                     gv.SelectedModelID, M.UnitSerialNo, Link->ConfirmedRevision()};
     RowId diveId = 0;
     try {
         const device::ConvertResult result = device::ConvertDive(LogDB(), Link->Link.RxBuffer, dive);
@@ -857,6 +855,7 @@ void CommFrm::SaveSettings()
                                                      settings::DecodeLegs(LegPageBytes(image)), gv.DCVersion);
         gv.UnitTime = InvertBit(hour);
         settingsStored_ = true;
+        Link->ShowLogReadCompleted();
     } catch (const db::DbError& e) {
         qCWarning(lcDevice) << "storing the unit's settings failed:" << e.Message();
         FailSettings();

@@ -108,6 +108,10 @@ void CommLink::CompleteReply()
 
 bool CommLink::CollectPageReply(const QByteArray& data)
 {
+    // A wait for the reply measures the gap after these bytes from now on.
+    pageBytesSeen_ = true;
+    lastByteAt_ = clock_.Now();
+    clock_.Wake();
     if (Link.ExpectZ) {
         if (Link.PackageCount == 0 && quint8(data[0]) != PageLead)
             return false;

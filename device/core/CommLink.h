@@ -29,20 +29,43 @@ namespace LinkTiming {
 inline constexpr double WakeWindow = 1.0;
 inline constexpr double LogWindow = 2.0;
 inline constexpr double ProfileWindow = 1.0;
-inline constexpr double ChecksumPause = 1.0;
+// After a page reply that failed its sum: what trails a reply hit on the line comes
+// within it and is dropped. (A whole reply is over: no longer pause is needed.)
+inline constexpr double ChecksumPause = 0.1;
 inline constexpr double LinePause = 0.2;
 inline constexpr double SleepPause = 0.5;
 inline constexpr double IndexPagePause = 0.1;
 inline constexpr int MaxResends = 4;
-inline constexpr int MaxChecksumRetries = 3;
-// Reads of a log page until two in a row agree.
+// Sends of a page's read for one reply that meets its sum before the transfer gives
+// the page up: the silences and the replies that stopped, came long or failed it.
+// Each of the page's reads that must agree has its own.
+inline constexpr int PageReadTries = 8;
+// A page reply that began and then fell silent this long has stopped: its read is
+// sent again without waiting out the window (a unit sends a reply's bytes back to back).
+inline constexpr double StoppedReplyGap = 0.3;
+// Silent page reads in a row after which the unit is woken again.
+inline constexpr int SilencesBeforeRewake = 2;
+// Wakes until two whole identity replies agree; replies of a page that met their sum
+// until two in a row agree.
 inline constexpr int MaxAgreementReads = 4;
 // How long the rest of a whole wake reply may follow its first ten bytes.
 inline constexpr double WakeTailWait = 0.05;
 } // namespace LinkTiming
 
+// The model an identity text names, as the wake takes it: "TARQX07" or "VIZADOV"; empty for
+// another product.
+QString ModelNamed(const QString& identity);
+
+// Said when a wake after the first finds another unit on the cable.
+inline constexpr char OtherUnitText[] =
+    "Another Radarar Edeze answered during the transfer. Leave one Radarar Edeze on the interface and start again.";
+
 // The start of a dive's status line while its profile comes over the line; the percentage follows.
 inline constexpr char DownloadingStatus[] = "Status: Downloading... ";
+
+// The line of a dive whose bytes do not make a dive (no end marker, no such date or
+// time): they came damaged over the cable, and the dive is not saved.
+inline constexpr char DamagedDiveStatus[] = "Invalid dive data: it came damaged over the cable.";
 
 // How one page read ended.
 enum class PageReadResult { Good, TimedOut, Closed, ChecksumFailed };
@@ -94,14 +117,21 @@ public:
     // Settles gv.DCVersion once the log read brought the unit's serial: the
     // revision the wake read, when a second whole identity reply confirmed it, or
     // when it equals the one the log holds for the unit, or a fresh wake brings it
-    // again; otherwise the log's own (and the program's log says why).
-    void SettleFirmwareRevision();
+    // again; otherwise the log's own (and the program's log says why). False (the
+    // unit put to sleep and the diver told) when another unit answered the fresh
+    // wake: another model, or another serial on page 0.
+    bool SettleFirmwareRevision();
+    // The revision the dives of this transfer are stored with: the one settled, or
+    // empty (unknown) when none could be confirmed.
+    QString ConfirmedRevision() const { return revisionConfirmed_ ? revisionSeen_ : QString(); }
     void Qor_Sleep();
     void Qor_SetDateTime();
     void ReadPage(int pageNo);
 
     // Log and index.
     void Qor_ReadLog();
+    // Says that the log read completed: once the settings it read are stored.
+    void ShowLogReadCompleted();
     bool Qor_IsNewPDC();
     void Qor_Decoding();
     void Qor_ReadDivesIndex();
@@ -137,17 +167,18 @@ public:
     // For the other transfer routines (the settings writer): set the frame in
     // CmdBuffer and the reply state first.
     void SendCommand(int count);
-    // Reads one page into the image with the page-read exchange. A page read
-    // ahead is taken as sent; a reply still due for another page is waited out
-    // and dropped first, so it can never pass for this page's.
-    PageReadResult ReadPageExchange(int page, double window);
-    // Reads a page with ReadPageExchange until two reads in a row agree in their
-    // data, at most MaxAgreementReads times; the image keeps the agreed copy. Four
-    // reads without an agreeing pair end as ChecksumFailed. With `expected`, a read
-    // that brings exactly those bytes is taken at once.
+    // Reads a page into the image until two replies in a row that met their sum
+    // agree in their data (at most MaxAgreementReads such replies, each within
+    // PageReadTries sends); the image keeps the agreed copy.
+    // With `expected`, a reply that brings exactly those bytes is taken at once.
+    // Ends as TimedOut when the unit never answered, ChecksumFailed when no two
+    // replies agreed. A page read ahead is taken as sent; a reply still due for
+    // another page is waited out and dropped first, so it can never pass for this
+    // page's.
     PageReadResult ReadPageAgreed(int page, double window, const PageDataBytes* expected = nullptr);
-    // Reads a page once while the transfer's line has been clean; once a reply
-    // failed its sum, came short, long or late, only when two reads agree.
+    // As ReadPageAgreed, but while the transfer's line has been clean the first
+    // whole reply whose sum holds is taken; once a reply failed its sum, stopped,
+    // came long or late (this page's included), only two agreeing replies in a row are.
     PageReadResult ReadPageJudged(int page, double window);
     // Whether a page reply of this transfer failed its sum, came short, long or
     // late. Every transfer starts clean at its wake.
@@ -163,13 +194,21 @@ public:
 
 private:
     void SetPageReadState(int page);
-    bool IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const;
     void DropPageAhead(double window);
+    // How one send of a page's read ended: a whole reply that met its sum, one with
+    // bytes beyond its 18 that met it, one that failed it or stopped, none.
+    enum class PageTry { Whole, Overlong, Damaged, Silent, Closed };
+    PageTry TryPageRead(int page, double window, bool again);
+    bool Rewake();
+    PageReadResult ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected);
     void SetWakeState(int command, int expected);
     void SendSleepFrame(int command);
     // Yields until the reply is done, Close, or resends run out; resend() repeats the frame.
     enum class WaitEnd { Done, Closed, TimedOut };
     WaitEnd WaitReply(double window, const std::function<void()>& resend, int resends = 0);
+    // Yields until the page reply is complete, Close, the window passes, or a reply
+    // that began has stopped (StoppedReplyGap).
+    WaitEnd WaitPageReply(double window);
     void CompleteReply();
     // Collects a page reply into Package; true once it is complete.
     bool CollectPageReply(const QByteArray& data);
@@ -191,10 +230,21 @@ private:
     // Wakes the awake unit once more; true when its identity reply came whole
     // (an awake unit may answer with its first ten bytes only).
     bool WakeAgain(int command);
-    // Wakes the unit again until two whole replies in a row name the same revision.
-    bool ConfirmRevision(int command);
+    // Wakes the awake unit again until a reply names a model the wake takes; false
+    // when two replies in a row name the same other product, or none names one.
+    bool WakeUntilKnownModel(int command);
+    // What the wakes after the first found.
+    enum class UnitCheck { Confirmed, Unconfirmed, OtherUnit };
+    // Wakes the unit again until two whole replies in a row name the same revision;
+    // OtherUnit when two replies in a row name another model than the first wake's.
+    UnitCheck ConfirmRevision(int command);
     // The revision of a wake from sleep; empty when its reply did not come whole.
+    // Sets otherUnit_ when the reply names another model than the first wake's.
     QString RevisionOfFreshWake();
+    // Whether page 0, read again, names another serial than the log read's.
+    bool OtherSerialAnswers(qint32 serial);
+    // Says that another unit answered and puts the unit to sleep; the transfer ends.
+    void RefuseOtherUnit();
     // WaitUntil without its guard, for a routine that already waits.
     bool WaitFor(double seconds, const std::function<bool()>& done);
 
@@ -208,8 +258,13 @@ private:
     QByteArray held_;   // what came in during a pause
     int pageAhead_ = -1;   // the page whose read went out ahead; -1 for none
     bool lineFailed_ = false;
+    double lastByteAt_ = 0;   // clock when the last byte of a page reply came
+    bool pageBytesSeen_ = false;   // bytes came for the page read under way, taken or not
     QString revisionSeen_;            // of the wake's whole reply; empty when none came whole
     bool revisionConfirmed_ = false;
+    QString modelWoken_;              // the model the first wake's reply named
+    bool otherUnit_ = false;          // a later wake's reply named another model
+    bool rewaking_ = false;
 };
 
 } // namespace kvl

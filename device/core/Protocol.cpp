@@ -9,6 +9,7 @@
 #include "shell/core/Lookups.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kvl {
 namespace {
@@ -83,6 +84,14 @@ QString CommLink::IdentityText() const
     return text;
 }
 
+QString ModelNamed(const QString& identity)
+{
+    for (const char* model : {"TARQX07", "VIZADOV"})
+        if (identity.contains(QLatin1String(model)))
+            return QLatin1String(model);
+    return {};
+}
+
 bool CommLink::Qor_WakeUpRead()
 {
     if (waiting_)
@@ -90,6 +99,7 @@ bool CommLink::Qor_WakeUpRead()
     ScopedFlag waiting(waiting_);
     ShowStatus(QStringLiteral("Starting Handshake..."));
     lineFailed_ = false;
+    otherUnit_ = false;
     const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
@@ -107,13 +117,17 @@ bool CommLink::Qor_WakeUpRead()
         return false;
     }
     m_.DeviceIDText = IdentityText().toUpper();
-    if (!m_.DeviceIDText.contains(QLatin1String("TARQX07")) && !m_.DeviceIDText.contains(QLatin1String("VIZADOV"))) {
+    // A reply garbled on the line is asked for again; a product named twice alike is refused.
+    if (ModelNamed(m_.DeviceIDText).isEmpty() && !WakeUntilKnownModel(command)) {
+        if (m_.CloseRequested)
+            return false;
         Qor_Sleep();
         MsgBox(QStringLiteral("Invalid product or handshake failed."), MsgButtons::OK, MsgIcon::Critical,
                QStringLiteral("Error"));
         ShowStatus(QString());
         return false;
     }
+    modelWoken_ = ModelNamed(m_.DeviceIDText);
     m_.DeviceModelText = ServedModelCode;
     m_.DeviceModelID = ServedModelId;
     if (GetModelNameLocal(ServedModelId).toUpper() != gv.SelectedModel.toUpper()) {
@@ -125,9 +139,24 @@ bool CommLink::Qor_WakeUpRead()
     }
     ShowStatus(QStringLiteral("Handshake Completed"));
     revisionSeen_ = Link.RxCount >= WakeReplySize ? IdentityRevision() : QString();
-    revisionConfirmed_ = !revisionSeen_.isEmpty() && ConfirmRevision(command);
+    const UnitCheck check = revisionSeen_.isEmpty() ? UnitCheck::Unconfirmed : ConfirmRevision(command);
+    if (m_.CloseRequested)
+        return false;
+    if (check == UnitCheck::OtherUnit) {
+        RefuseOtherUnit();
+        return false;
+    }
+    revisionConfirmed_ = check == UnitCheck::Confirmed;
     gv.DCVersion = revisionConfirmed_ ? revisionSeen_ : QString();
     return true;
+}
+
+void CommLink::RefuseOtherUnit()
+{
+    qCWarning(lcDevice) << "another unit answered a wake after the first";
+    Qor_Sleep();
+    MsgBox(QString::fromLatin1(OtherUnitText), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+    ShowStatus(QString());
 }
 
 void CommLink::SendSleepFrame(int command)
@@ -219,29 +248,29 @@ void CommLink::DropPageAhead(double window)
     WaitReply(window, [] {}, LinkTiming::MaxResends - 1);
 }
 
-// A reply of exactly its 18 bytes stands on its sum. An over-long one may carry a
-// duplicated or inserted byte that shifted its data and still met the sum, so it is
-// taken only once an earlier over-long reply brought the same data.
-bool CommLink::IsReplyVouchedFor(std::vector<PageDataBytes>& overlong) const
+CommLink::WaitEnd CommLink::WaitPageReply(double window)
 {
-    if (!Link.PackageOverlong)
-        return true;
-    PageDataBytes data{};
-    std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
-    if (std::find(overlong.begin(), overlong.end(), data) != overlong.end())
-        return true;
-    overlong.push_back(data);
-    qCInfo(lcDevice) << "over-long reply for a page; reading it again";
-    return false;
+    for (;;) {
+        if (m_.CloseRequested)
+            return WaitEnd::Closed;
+        if (Link.ReplyDone)
+            return WaitEnd::Done;
+        if (!Link.PortIsOpen)
+            return WaitEnd::TimedOut;
+        double until = m_.SendTime + window;
+        if (pageBytesSeen_)
+            until = std::min(until, lastByteAt_ + LinkTiming::StoppedReplyGap);
+        const double now = clock_.Now();
+        if (now >= until)
+            return WaitEnd::TimedOut;
+        clock_.Wait(until - now);
+    }
 }
 
-PageReadResult CommLink::ReadPageExchange(int page, double window)
+CommLink::PageTry CommLink::TryPageRead(int page, double window, bool again)
 {
-    if (page < 0 || page > LastDevicePage)
-        return PageReadResult::TimedOut;
-    if (m_.CloseRequested)
-        return PageReadResult::Closed;
-    if (pageAhead_ == page) {
+    pageBytesSeen_ = false;
+    if (!again && pageAhead_ == page) {
         // Its reply may have waited in the port while the host was busy: the window starts now.
         pageAhead_ = -1;
         m_.SendTime = clock_.Now();
@@ -249,58 +278,100 @@ PageReadResult CommLink::ReadPageExchange(int page, double window)
         DropPageAhead(window);
         SendPageRead(page);
     }
-    int checksumRetries = 0;
-    int resendsSoFar = 0;
-    std::vector<PageDataBytes> overlong;   // the data of over-long replies that passed the sum
-    PageReadResult result = PageReadResult::Good;
-    for (;;) {
-        const WaitEnd end = WaitReply(window, [&] {
-            lineFailed_ = true;   // no whole reply within its window: short, late or lost
-            SendPageRead(page);
-        }, resendsSoFar);
-        if (end != WaitEnd::Done) {
-            result = end == WaitEnd::Closed ? PageReadResult::Closed : PageReadResult::TimedOut;
-            break;
-        }
-        const bool sumOk = !IsCheckSumError();
-        lineFailed_ = lineFailed_ || !sumOk || Link.PackageOverlong;
-        if (sumOk && IsReplyVouchedFor(overlong)) {
-            StorePage(Link.RxBuffer, page, Link.Package);
-            break;
-        }
-        if (++checksumRetries > LinkTiming::MaxChecksumRetries) {
-            result = PageReadResult::ChecksumFailed;
-            break;
-        }
-        SendPageRead(page);
-        resendsSoFar = 1;
+    switch (WaitPageReply(window)) {
+    case WaitEnd::Closed:
+        return PageTry::Closed;
+    case WaitEnd::TimedOut:
+        return pageBytesSeen_ ? PageTry::Damaged : PageTry::Silent;
+    case WaitEnd::Done:
+        break;
     }
-    return result;
+    if (IsCheckSumError())
+        return PageTry::Damaged;
+    return Link.PackageOverlong ? PageTry::Overlong : PageTry::Whole;
+}
+
+// A read frame hit on the line may reach the unit as another command (a page
+// number of 0x98 followed by 0x00 is a sleep), or the unit may have slept: it is
+// woken again, as the transfer woke it, and must be the unit woken first: the
+// same model, and page 0 with the same serial once it was read. False when
+// another unit answered. The first family needs no wake.
+bool CommLink::Rewake()
+{
+    if (gv.DeviceFamily == FamilyA::DeviceFamily || rewaking_)
+        return true;
+    ScopedFlag rewaking(rewaking_);
+    qCInfo(lcDevice) << "no reply to a page read" << LinkTiming::SilencesBeforeRewake << "times in a row; waking the unit again";
+    const qint32 serial = SerialNoOf(Link.RxBuffer);
+    WakeAgain(WakeCommand());
+    if (Link.RxCount < ShortWakeReplySize)
+        return true;   // no reply to judge: the page's tries go on
+    const QString model = ModelNamed(IdentityText().toUpper());
+    if (!model.isEmpty() && model != modelWoken_)
+        return false;
+    return serial == 0 || !OtherSerialAnswers(serial);
+}
+
+// A reply of exactly its 18 bytes whose sum holds is taken on its own while the
+// line has been clean. Once a reply failed its sum, stopped, came long or late, the
+// page (this one included) is taken only when two replies in a row that met their
+// sum agree (a reply that failed it or none between them does not part them):
+// flips that cancel in the sum, or a byte doubled ahead of it, do not come twice alike.
+PageReadResult CommLink::ReadPageTried(int page, double window, bool agree, const PageDataBytes* expected)
+{
+    if (page < 0 || page > LastDevicePage)
+        return PageReadResult::TimedOut;
+    if (m_.CloseRequested)
+        return PageReadResult::Closed;
+    agree = agree || lineFailed_;
+    std::optional<PageDataBytes> last;   // the data of the last reply that met its sum
+    bool answered = false;
+    int silences = 0;   // in a row
+    for (int reads = 0, tries = 0; reads < LinkTiming::MaxAgreementReads && tries < LinkTiming::PageReadTries;) {
+        const PageTry end = TryPageRead(page, window, reads + tries > 0);
+        if (end == PageTry::Closed)
+            return PageReadResult::Closed;
+        if (!Link.PortIsOpen)
+            return PageReadResult::TimedOut;
+        answered = answered || end != PageTry::Silent;
+        silences = end == PageTry::Silent ? silences + 1 : 0;
+        if (silences == LinkTiming::SilencesBeforeRewake && !Rewake()) {
+            RefuseOtherUnit();
+            RequestClose();
+            surface_.RequestClose();
+            return PageReadResult::Closed;
+        }
+        if (end != PageTry::Whole) {
+            lineFailed_ = true;
+            agree = true;
+        }
+        if (end != PageTry::Whole && end != PageTry::Overlong) {
+            ++tries;
+            continue;
+        }
+        PageDataBytes data{};
+        std::copy_n(Link.Package.begin() + 1, PageDataSize, data.begin());
+        if (!agree || (expected && data == *expected) || last == data) {
+            StorePage(Link.RxBuffer, page, Link.Package);
+            return PageReadResult::Good;
+        }
+        last = data;
+        ++reads;
+        tries = 0;
+    }
+    qCWarning(lcDevice) << "page" << page << "could not be read: no reply that met its sum in" << LinkTiming::PageReadTries
+                        << "tries, or no two in a row agreed";
+    return answered ? PageReadResult::ChecksumFailed : PageReadResult::TimedOut;
 }
 
 PageReadResult CommLink::ReadPageAgreed(int page, double window, const PageDataBytes* expected)
 {
-    PageReadResult result = ReadPageExchange(page, window);
-    PageDataBytes last = PageData(Link.RxBuffer, page);
-    for (int reads = 1; result == PageReadResult::Good; ++reads) {
-        if (expected && last == *expected)
-            break;
-        if (reads == LinkTiming::MaxAgreementReads) {
-            qCWarning(lcDevice) << "no two reads in a row of page" << page << "agree";
-            return PageReadResult::ChecksumFailed;
-        }
-        result = ReadPageExchange(page, window);
-        const PageDataBytes now = PageData(Link.RxBuffer, page);
-        if (result == PageReadResult::Good && now == last)
-            break;
-        last = now;
-    }
-    return result;
+    return ReadPageTried(page, window, true, expected);
 }
 
 PageReadResult CommLink::ReadPageJudged(int page, double window)
 {
-    return lineFailed_ ? ReadPageAgreed(page, window) : ReadPageExchange(page, window);
+    return ReadPageTried(page, window, false, nullptr);
 }
 
 } // namespace kvl

@@ -87,13 +87,17 @@ void CommLink::Qor_ReadLog()
     if (m_.CloseRequested)
         return;
     surface_.ShowBarItem(BarKey::Progress, false);
-    if (complete)
-        ShowStatus(download ? QStringLiteral("Retrieving Dive Index Table...COMPLETED.")
-                            : QStringLiteral("Retrieving DC Settings...COMPLETED."));
-    else
+    // A complete read is said complete once what it read is stored (ShowLogReadCompleted).
+    if (!complete)
         ShowStatus(download ? QStringLiteral("Retrieving Dives Index Table...FAILED.")
                             : QStringLiteral("Retrieving DC Settings...FAILED."));
     m_.ReadOK = complete;
+}
+
+void CommLink::ShowLogReadCompleted()
+{
+    ShowStatus(Downloading() ? QStringLiteral("Retrieving Dive Index Table...COMPLETED.")
+                             : QStringLiteral("Retrieving DC Settings...COMPLETED."));
 }
 
 bool CommLink::Qor_IsNewPDC()
@@ -223,8 +227,11 @@ bool CommLink::IsValidDive(QString& DDate, QString& DTime, int DNo, int /*SA: no
     bool valid = HasEndMarker(Link.RxBuffer, EA);
     if (!QDate::fromString(DDate, QStringLiteral("yyyy/MM/dd")).isValid())
         valid = false;
-    if (!IsValidTimeText(DTime, 0))
+    // The unit's time is no value the diver typed: a refused one is logged, not shown as a typing error.
+    if (const QStringList refusals = TimeTextRefusals(DTime, 0); !refusals.isEmpty()) {
+        qCWarning(lcDevice).noquote() << "dive" << DNo << "time" << DTime << "refused:" << refusals.join(' ');
         valid = false;
+    }
     if (DNo < 1)
         valid = false;
     return valid;

@@ -44,26 +44,6 @@ Exchange WriteAcknowledged(CommLink& link, const CommMembers& m, const QByteArra
     return m.CloseRequested ? Exchange::Closed : Exchange::TimedOut;
 }
 
-Exchange ReadPageBack(CommLink& link, const CommMembers& m, int page)
-{
-    LinkState& s = link.Link;
-    for (int send = 0; send <= WriteTiming::MaxResends && !m.CloseRequested; ++send) {
-        link.ReadPage(page);
-        if (link.WaitUntil(WriteTiming::ReadBackWindow, [&s] { return s.ReplyDone; }))
-            return Exchange::Done;
-    }
-    return m.CloseRequested ? Exchange::Closed : Exchange::TimedOut;
-}
-
-bool SameData(const LinkState& s, const QByteArray& data)
-{
-    for (int k = 0; k < data.size(); ++k) {
-        if (s.Package[static_cast<size_t>(k + 1)] != static_cast<quint8>(data[k]))
-            return false;
-    }
-    return true;
-}
-
 PageDataBytes DataOf(const QByteArray& data)
 {
     PageDataBytes bytes{};
@@ -84,7 +64,7 @@ class PageWriter {
 public:
     PageWriter(CommLink& link, CommMembers& m) : link_(link), m_(m) {}
 
-    // Writes one page and reads it back.
+    // Writes one page and reads it back (Confirm).
     SettingsWriteEnd Write(const WritePage& p)
     {
         if (m_.CloseRequested)
@@ -97,31 +77,15 @@ public:
         }
         acknowledged_ = true;
         link_.DiscardInput();
-        return ReadBackAs(p.page, p.data);
+        return Confirm(p.page, p.data);
     }
 
-    // Reads a page back right after its write and compares it with what the unit
-    // must hold; a page that compares goes into the image.
-    SettingsWriteEnd ReadBackAs(int page, const QByteArray& data)
-    {
-        switch (ReadPageBack(link_, m_, page)) {
-        case Exchange::Closed: return Closed();
-        case Exchange::TimedOut: return Fail(SettingsWriteEnd::ReadBackTimeOut, "Reading back time out.");
-        case Exchange::Done: break;
-        }
-        if (link_.IsCheckSumError())
-            return FailAsleep();
-        if (!SameData(link_.Link, data))
-            return Fail(SettingsWriteEnd::Mismatch, "Read/Write data error.");
-        StorePage(link_.Link.RxBuffer, page, link_.Link.Package);
-        return SettingsWriteEnd::Written;
-    }
-
-    // Reads a page once more after the last write, as the log read does: read
-    // again after a failed sum, a wrong length or silence; a reply equal to what
-    // the unit must hold is taken, one that differs only when a second read
-    // agrees with it. The image keeps the copy read: the rows stored after the
-    // write are decoded from it.
+    // Reads a page back and compares it with what the unit must hold, as the log
+    // read reads: again after a failed sum, a wrong length or silence; a reply equal
+    // to what the unit must hold is taken, one that differs only when a second read
+    // in a row agrees with it, so a reply hit on the line is never a failed write.
+    // The image keeps the copy read: the rows stored after the write are decoded
+    // from it.
     SettingsWriteEnd Confirm(int page, const QByteArray& data)
     {
         const PageDataBytes expected = DataOf(data);

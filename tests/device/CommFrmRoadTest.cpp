@@ -166,19 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Transfers, DamagedSettingsRead, ::testing::Values(ReadS
                              return row.param == DownloadMode ? std::string("Download") : std::string("ReadSettings");
                          });
 
-// A hostile unit's index entry with minute byte 226: the dive is refused, not stored at "09:226".
-TEST_F(CommFrmRoadTest, ADiveWhoseIndexTimeHasNoSuchMinuteIsRefused)
+// Index entry bytes that make no dive (as a hostile unit or a damaged line would
+// send them twice alike): the dive is refused, never stored, and its line says it
+// came damaged, not as a value the diver typed.
+struct UnmadeDive {
+    const char* name;
+    const char* fault;     // hits the first index entry
+    const char* listed;    // the dive's line in the list
+};
+
+class UnmadeDiveTest : public CommFrmRoadTest, public ::testing::WithParamInterface<UnmadeDive> {};
+
+TEST_P(UnmadeDiveTest, IsRefusedAsDamagedOverTheCable)
 {
-    AddFault("byte:page=64,at=3,value=226");   // the first entry's minute
+    AddFault(GetParam().fault);
     CommFrm& f = Listed();
-    EXPECT_EQ(f.DivesList->Items("1").Caption(), "Dive Date: 04/06/09, Dive Time: 09:226, Dive No.: 01");
-    dialogs.ExpectMsg("Invalid time. Please enter value 00-59 for minute.");
+    EXPECT_EQ(f.DivesList->Items("1").Caption(), GetParam().listed);
     f.Cmd_ItemClick(CmdKey::SelectAll);
     f.Cmd_ItemClick(CmdKey::SaveDives);
-    EXPECT_EQ(f.DivesList->Items("1001").Caption(), "Invalid dive data!");
+    EXPECT_EQ(f.DivesList->Items("1001").Caption(), DamagedDiveStatus);
     EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 2);
     EXPECT_EQ(Count("Select count(*) from DIVEDATA where DIVENO = 1"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, UnmadeDiveTest,
+    ::testing::Values(UnmadeDive{"NoSuchMinute", "byte:page=64,at=3,value=226",   // not stored at "09:226"
+                                 "Dive Date: 04/06/09, Dive Time: 09:226, Dive No.: 01"},
+                      UnmadeDive{"StartOffTheRing", "byte:page=64,at=5,value=5",   // its first page 5, no profile page
+                                 "Dive Date: 04/06/09, Dive Time: 09:15, Dive No.: 01"}),
+    [](const ::testing::TestParamInfo<UnmadeDive>& row) { return std::string(row.param.name); });
 
 TEST_F(CommFrmRoadTest, StartWithoutTheInterfaceSaysSo)
 {

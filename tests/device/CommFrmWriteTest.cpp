@@ -238,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailedWrite{"ReadBackDiffers", "readback:page=5", "Read/Write data error.", 1, 0, true},
         // The transfer's own reads of page 5 come first, twice.
         FailedWrite{"ReadBackTimesOut", "noreply:command=0x20,page=5,skip=2", "Reading back time out.", 1, 0, true},
-        FailedWrite{"ReadBackBadSum", "badsum:page=5,skip=2,count=1", "Reading back error.", 1, 0, true},
+        FailedWrite{"ReadBackKeepsFailingItsSum", "badsum:page=5,skip=2", "Reading back error.", 1, 0, true},
         FailedWrite{"LegPageNotAcknowledged", "noack:command=0x40,page=48", "Error Writing Setting to QX07", 1, 5, true},
         FailedWrite{"LegPageReadBackDiffers", "readback:page=48", "Read/Write data error.", 1, 1, true},
-        FailedWrite{"LegPageReadBackBadSum", "badsum:page=48,skip=2,count=1", "Reading back error.", 1, 1, true},
+        FailedWrite{"LegPageReadBackKeepsFailingItsSum", "badsum:page=48,skip=2", "Reading back error.", 1, 1, true},
         // The reads after the last page: page 4 as read at the start, page 48 as written.
         FailedWrite{"LastReadOfPage4KeepsFailingItsSum", "badsum:page=4,skip=2", "Reading back error.", 1, 1, true},
         FailedWrite{"LastReadsOfPage48AgreeOnOtherBytes", "twobits:page=48,at=1/2,bit=0,skip=3", "Read/Write data error.",
@@ -338,8 +338,9 @@ TEST_F(CommFrmWriteTest, TheUnitsLegsStoredAfterAWriteAreTheLegsItHolds)
     EXPECT_EQ(legs[3].HEADING.ToLong(), 270);
 }
 
-// One fault of the line in the reads after the last page: the page is read again,
-// the write completes, and the unit's rows are the pages read back.
+// One fault of the line in a read-back of a page just written or in the reads after
+// the last page: the page is read again, the write completes (a whole write is
+// never said failed), and the unit's rows are the pages read back.
 struct RecoveredLastRead {
     const char* name;
     const char* fault;
@@ -369,10 +370,15 @@ TEST_P(RecoveredLastReadTest, TheWriteCompletesAndTheUnitsRowsAreStored)
     EXPECT_EQ(UnitRows().first, row) << "what was stored is what the unit holds";
 }
 
-// Page 4 is read twice by the transfer's log read, page 48 once more by its read-back.
+// Pages 4, 5 and 48 are read twice by the transfer's log read, pages 5 and 48 once
+// more by their read-backs.
 INSTANTIATE_TEST_SUITE_P(
     Line, RecoveredLastReadTest,
-    ::testing::Values(RecoveredLastRead{"FailedSumOfAPageAsRead", "badsum:page=4,skip=2,count=1"},
+    ::testing::Values(RecoveredLastRead{"FailedSumOfTheSettingsPagesReadBack", "badsum:page=5,skip=2,count=1"},
+                      RecoveredLastRead{"FailedSumOfALegPagesReadBack", "badsum:page=48,skip=2,count=1"},
+                      RecoveredLastRead{"ShortReadBack", "short:page=48,bytes=9,skip=2,count=1"},
+                      RecoveredLastRead{"CompensatingPairInAReadBack", "twobits:page=48,at=1/2,bit=0,skip=2,count=1"},
+                      RecoveredLastRead{"FailedSumOfAPageAsRead", "badsum:page=4,skip=2,count=1"},
                       RecoveredLastRead{"FailedSumOfAPageAsWritten", "badsum:page=48,skip=3,count=1"},
                       RecoveredLastRead{"ShortReply", "short:page=48,bytes=9,skip=3,count=1"},
                       RecoveredLastRead{"OverlongReply", "glue:page=4,skip=2,count=1"},

@@ -95,7 +95,6 @@ struct DiveCheckCase {
     const char* time;
     int number;
     bool valid;
-    const char* timeWarning;   // "" for none
 };
 
 class ValidDives : public ProfileStatusTest, public ::testing::WithParamInterface<DiveCheckCase> {};
@@ -106,8 +105,7 @@ TEST_P(ValidDives, NeedAnEndMarkerARealDateATimeAndANumber)
     const int ea = 384;
     for (int k = 0; k < 3; ++k)
         rig.comm.Link.RxBuffer[size_t(ea * 17 + 12 + k)] = c.markers[size_t(k)];
-    if (*c.timeWarning)
-        dialogs.ExpectMsg(c.timeWarning);
+    // A time the unit sent is no value the diver typed: no typed-value warning is shown.
     QString date = c.date;
     QString time = c.time;
     EXPECT_EQ(rig.comm.IsValidDive(date, time, c.number, 114, ea), c.valid);
@@ -117,16 +115,14 @@ TEST_P(ValidDives, NeedAnEndMarkerARealDateATimeAndANumber)
 
 INSTANTIATE_TEST_SUITE_P(
     Dives, ValidDives,
-    ::testing::Values(DiveCheckCase{"AllMarkers", {0xAB, 0xCD, 0xEF}, "2009/06/04", "14:30", 7, true, ""},
-                      DiveCheckCase{"OnlyEE", {0x12, 0x34, 0xEE}, "2009/06/04", "14:30", 7, true, ""},
-                      DiveCheckCase{"OnlyAB", {0xAB, 0x00, 0x00}, "2009/06/04", "14:30", 7, true, ""},
-                      DiveCheckCase{"NoMarker", {0, 0, 0}, "2009/06/04", "14:30", 7, false, ""},
-                      DiveCheckCase{"DiveNumberZero", {0xAB, 0xCD, 0xEF}, "2009/06/04", "14:30", 0, false, ""},
-                      DiveCheckCase{"NoSuchDay", {0xAB, 0xCD, 0xEF}, "2009/02/30", "14:30", 7, false, ""},
-                      DiveCheckCase{"BadHour", {0xAB, 0xCD, 0xEF}, "2009/06/04", "25:30", 7, false,
-                                    "Invalid time. Please enter value 00-23 for hour."},
-                      DiveCheckCase{"NoSuchMinute", {0xAB, 0xCD, 0xEF}, "2009/06/04", "17:226", 7, false,
-                                    "Invalid time. Please enter value 00-59 for minute."}),
+    ::testing::Values(DiveCheckCase{"AllMarkers", {0xAB, 0xCD, 0xEF}, "2009/06/04", "14:30", 7, true},
+                      DiveCheckCase{"OnlyEE", {0x12, 0x34, 0xEE}, "2009/06/04", "14:30", 7, true},
+                      DiveCheckCase{"OnlyAB", {0xAB, 0x00, 0x00}, "2009/06/04", "14:30", 7, true},
+                      DiveCheckCase{"NoMarker", {0, 0, 0}, "2009/06/04", "14:30", 7, false},
+                      DiveCheckCase{"DiveNumberZero", {0xAB, 0xCD, 0xEF}, "2009/06/04", "14:30", 0, false},
+                      DiveCheckCase{"NoSuchDay", {0xAB, 0xCD, 0xEF}, "2009/02/30", "14:30", 7, false},
+                      DiveCheckCase{"BadHour", {0xAB, 0xCD, 0xEF}, "2009/06/04", "25:30", 7, false},
+                      DiveCheckCase{"NoSuchMinute", {0xAB, 0xCD, 0xEF}, "2009/06/04", "17:226", 7, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -325,35 +325,37 @@ TEST_P(FamilyAPageFaults, AFaultyPageIsReadAgainOrEndsTheReadWithAMessage)
     EXPECT_FALSE(rig.members.Busy);
 }
 
-// Log pages are taken when two reads agree; index pages on one read while the line is clean.
+// Log pages are taken when two reads in a row agree; index pages on one read while the line
+// is clean, and when two agree once a read failed (the failing page's included).
 INSTANTIATE_TEST_SUITE_P(
     Pages, FamilyAPageFaults,
     ::testing::Values(
         PageFaultCase{"LogChecksumOnce", "badsum:command=0x34,page=0,count=1", true,
                       "Retrieving DC Settings...COMPLETED.", 0, true, 3, ""},
         PageFaultCase{"LogChecksumEveryTime", "badsum:command=0x34,page=0", true, "Retrieving DC Settings...FAILED.", 0,
-                      false, 4, "Retrieving DC Settings Error."},
+                      false, LinkTiming::PageReadTries, "Retrieving DC Settings Error."},
         PageFaultCase{"LogOverlong", "glue:command=0x34,page=4,count=1", true, "Retrieving DC Settings...COMPLETED.", 4,
-                      true, 3, ""},
+                      true, 2, ""},
         PageFaultCase{"LogCompensatingErrors", "twobits:command=0x34,page=0,at=11/12,bit=0,count=1", true,
                       "Retrieving DC Settings...COMPLETED.", 0, true, 3, ""},
         PageFaultCase{"LogCompensatingErrorsEveryOtherRead",
                       "twobits:command=0x34,page=0,at=11/12,bit=0,count=1;"
                       "twobits:command=0x34,page=0,at=11/12,bit=0,skip=1,count=1",
-                      true, "Retrieving DC Settings...FAILED.", 0, true, 4, "Retrieving DC Settings Error."},
+                      true, "Retrieving DC Settings...FAILED.", 0, false, LinkTiming::MaxAgreementReads,
+                      "Retrieving DC Settings Error."},
         PageFaultCase{"IndexChecksumOnce", "badsum:command=0x34,page=36,count=1", false,
-                      "Downloading Dives Index...Completed.", 36, true, 2, ""},
+                      "Downloading Dives Index...Completed.", 36, true, 3, ""},
         PageFaultCase{"IndexChecksumEveryTime", "badsum:command=0x34,page=36", false, "Downloading Dives Index...FAILED.",
-                      36, false, 4, "Error Retrieving Dive Index."},
+                      36, false, LinkTiming::PageReadTries, "Error Retrieving Dive Index."},
         PageFaultCase{"IndexOverlong", "glue:command=0x34,page=36,count=1", false,
                       "Downloading Dives Index...Completed.", 36, true, 2, ""},
         PageFaultCase{"IndexCompensatingErrorsAfterAFailure",
                       "badsum:command=0x34,page=36,count=1;twobits:command=0x34,page=37,at=3/4,bit=1,count=1", false,
                       "Downloading Dives Index...Completed.", 37, true, 3, ""},
-        PageFaultCase{"LogSilent", "noreply:command=0x34,page=4", true, "Retrieving DC Settings...FAILED.", 4, false, 5,
-                      ""},
+        PageFaultCase{"LogSilent", "noreply:command=0x34,page=4", true, "Retrieving DC Settings...FAILED.", 4, false,
+                      LinkTiming::PageReadTries, ""},
         PageFaultCase{"IndexSilent", "noreply:command=0x34,page=40", false, "Downloading Dives Index...FAILED.", 40,
-                      true, 5, ""}),
+                      true, LinkTiming::PageReadTries, ""}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(FamilyATest, SetDateTimeSetsTheSimulatorClock)

@@ -67,18 +67,18 @@ TEST_P(RecoveredIndexRead, CompletesWithTheDevicesPages)
 INSTANTIATE_TEST_SUITE_P(
     Faults, RecoveredIndexRead,
     ::testing::Values(RecoveryCase{"None", "noreply:page=9999", 1},
-                      RecoveryCase{"BadChecksumThreeTimes", "badsum:page=70,count=3", 4},
-                      RecoveryCase{"ShortReplyOnce", "short:page=70,bytes=11,count=1", 2},
-                      RecoveryCase{"GarbageBeforeTheLead", "garbage:page=70,count=1", 2},
-                      RecoveryCase{"NoReplyTwice", "noreply:page=70,count=2", 3},
+                      RecoveryCase{"BadChecksumThreeTimes", "badsum:page=70,count=3", 5},
+                      RecoveryCase{"ShortReplyOnce", "short:page=70,bytes=11,count=1", 3},
+                      RecoveryCase{"GarbageBeforeTheLead", "garbage:page=70,count=1", 3},
+                      RecoveryCase{"NoReplyTwice", "noreply:page=70,count=2", 4},
                       RecoveryCase{"SplitOneSeventeen", "split:page=70,chunks=1/17", 1},
                       RecoveryCase{"SplitFiveFiveEight", "split:page=70,chunks=5/5/8", 1},
-                      // Over-long replies are read again until two agree.
+                      // A page whose read failed is taken when two reads agree; over-long replies are read again until two agree.
                       RecoveryCase{"GluedToSevenBytes", "glue:page=70", 2},
                       RecoveryCase{"GluedInLaterChunk", "glue:page=70;split:page=70,chunks=18/7", 2},
                       RecoveryCase{"SplitAfterTheLastByte", "split:page=70,chunks=18/7", 1},
                       RecoveryCase{"GluedOnce", "glue:page=70,count=1", 2},
-                      RecoveryCase{"DuplicatedByteOnce", "dup:page=70,at=9,count=1", 2},
+                      RecoveryCase{"DuplicatedByteOnce", "dup:page=70,at=9,count=1", 3},
                       RecoveryCase{"DuplicatedByteThenGlued", "dup:page=70,at=9,count=1;glue:page=70", 3}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -91,7 +91,7 @@ TEST_F(LinkFaultTest, AReplyShiftedByADuplicatedByteIsNotTakenOnItsSum)
     rig.Wake();
     rig.comm.Qor_ReadDivesIndex();
     EXPECT_TRUE(rig.members.ReadOK);
-    EXPECT_EQ(rig.Count(0x20, 70), 2);
+    EXPECT_EQ(rig.Count(0x20, 70), 3);
     EXPECT_TRUE(rig.SlotMatches(70));
     EXPECT_EQ(rig.comm.Link.RxBuffer[70 * 17 + 15], 3);
 }
@@ -104,18 +104,18 @@ TEST_F(LinkFaultTest, OverlongRepliesThatNeverAgreeEndAsAPageThatKeepsFailing)
     rig.Wake();
     dialogs.ExpectMsg("Error Retrieving Dive Index.");
     rig.comm.Qor_ReadDivesIndex();
-    EXPECT_EQ(rig.Count(0x20, 70), 4);
+    EXPECT_EQ(rig.Count(0x20, 70), LinkTiming::MaxAgreementReads);
     EXPECT_FALSE(rig.members.ReadOK);
     EXPECT_TRUE(rig.members.AbortSession);
 }
 
-TEST_F(LinkFaultTest, FourthBadChecksumOnAnIndexPageAbortsAndSendsTheDeviceToSleep)
+TEST_F(LinkFaultTest, AnIndexPageThatFailsItsSumOnEveryTryAbortsAndSendsTheDeviceToSleep)
 {
-    AddFault("badsum:page=70,count=4");
+    AddFault("badsum:page=70");
     rig.Wake();
     dialogs.ExpectMsg("Error Retrieving Dive Index.");
     rig.comm.Qor_ReadDivesIndex();
-    EXPECT_EQ(rig.Count(0x20, 70), 4);
+    EXPECT_EQ(rig.Count(0x20, 70), LinkTiming::PageReadTries);
     EXPECT_EQ(rig.Count(0x20, 71), 0);
     EXPECT_EQ(rig.Count(0x98), 2);
     EXPECT_TRUE(rig.members.AbortSession);
@@ -158,14 +158,14 @@ TEST_F(LinkFaultTest, ATenByteReplyToARepeatedWakeIsEnough)
     EXPECT_EQ(rig.members.DeviceIDText, QString("TARQX07 V") + QString(7, QChar(0)));
 }
 
-TEST_F(LinkFaultTest, NoReplyToALogPageEndsTheSettingsReadAfterFourResends)
+TEST_F(LinkFaultTest, NoReplyToALogPageEndsTheSettingsReadAfterItsTries)
 {
     gv.CommMode = ReadSettingsMode;
     AddFault("noreply:page=2");
     rig.Wake();
     dialogs.ExpectMsg("Communication time out.");
     rig.comm.Qor_ReadLog();
-    EXPECT_EQ(rig.Count(0x20, 2), 5);
+    EXPECT_EQ(rig.Count(0x20, 2), LinkTiming::PageReadTries);
     EXPECT_EQ(rig.Count(0x20, 3), 0);
     EXPECT_EQ(rig.surface.message, "Retrieving DC Settings...FAILED.");
     EXPECT_FALSE(rig.members.ReadOK);
@@ -199,7 +199,7 @@ TEST_F(LinkFaultTest, LogReadCoversItsPagesInOrderTwiceEachAndReportsCompletion)
     EXPECT_EQ(rig.PagesRead(), twice);
     EXPECT_TRUE(rig.members.ReadOK);
     EXPECT_FALSE(rig.members.AbortSession);
-    EXPECT_EQ(rig.surface.message, "Retrieving Dive Index Table...COMPLETED.");
+    EXPECT_EQ(rig.surface.message, "Retrieving Dives Index Table...") << "complete once stored";
     EXPECT_EQ(rig.surface.hidden.count(BarKey::Progress), 1u);
     for (int p : expected)
         EXPECT_TRUE(rig.SlotMatches(p)) << p;
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AgreementCase{"SecondReadDamaged", "twobits:page=5,at=1/3,bit=5,skip=1,count=1", 4, true},
                       AgreementCase{"EveryOtherReadDamaged",
                                     "twobits:page=5,at=1/3,bit=5,count=1;twobits:page=5,at=1/3,bit=5,skip=1,count=1",
-                                    4, false},
+                                    LinkTiming::MaxAgreementReads, false},
                       AgreementCase{"ABadSumIsReadAgainWithinTheRead", "badsum:page=5,count=1", 3, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -364,19 +364,19 @@ TEST_F(LinkFaultTest, APageReadAheadIsTakenOnceAndNeverPassesForAnotherPage)
     const auto& second = rig.built.dives.at(1);
     rig.Wake();
     rig.comm.ReadPageAhead(second.startPage);
-    EXPECT_EQ(rig.comm.ReadPageExchange(second.startPage, LinkTiming::ProfileWindow), PageReadResult::Good);
+    EXPECT_EQ(rig.comm.ReadPageJudged(second.startPage, LinkTiming::ProfileWindow), PageReadResult::Good);
     EXPECT_EQ(rig.Count(0x20, second.startPage), 1);
     EXPECT_TRUE(rig.SlotMatches(second.startPage));
 
     rig.comm.ReadPageAhead(first.startPage);
-    EXPECT_EQ(rig.comm.ReadPageExchange(first.endPage, LinkTiming::ProfileWindow), PageReadResult::Good);
+    EXPECT_EQ(rig.comm.ReadPageJudged(first.endPage, LinkTiming::ProfileWindow), PageReadResult::Good);
     EXPECT_TRUE(rig.SlotMatches(first.endPage));
     EXPECT_EQ(rig.Count(0x20, first.endPage), 1);
 
     // A reply that never comes for the page read ahead costs one window, not the read.
     AddFault(QStringLiteral("noreply:page=%1").arg(first.startPage + 1).toLatin1().constData());
     rig.comm.ReadPageAhead(first.startPage + 1);
-    EXPECT_EQ(rig.comm.ReadPageExchange(first.startPage + 2, LinkTiming::ProfileWindow), PageReadResult::Good);
+    EXPECT_EQ(rig.comm.ReadPageJudged(first.startPage + 2, LinkTiming::ProfileWindow), PageReadResult::Good);
     EXPECT_TRUE(rig.SlotMatches(first.startPage + 2));
 }
 
@@ -413,10 +413,86 @@ TEST_P(LineFailure, SwitchesTheLaterPagesOfTheTransferToAgreedReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LineFailure,
-                         ::testing::Values(FirstFailure{"FailedSum", "badsum:", 2},
-                                           FirstFailure{"Short", "short:bytes=9,", 2},
-                                           FirstFailure{"Overlong", "glue:", 2}, FirstFailure{"Late", "noreply:", 2}),
+                         ::testing::Values(FirstFailure{"FailedSum", "badsum:", 3},
+                                           FirstFailure{"Short", "short:bytes=9,", 3},
+                                           FirstFailure{"Overlong", "glue:", 2}, FirstFailure{"Late", "noreply:", 3}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The page on which the line first fails counts as after the failure: a re-read whose
+// two flipped bits cancel in its sum is refused, and the page is taken when two
+// reads agree (a profile page, an index page, the first family's index page).
+enum class FirstFailurePage { Profile, Index, FamilyAIndex };
+
+struct FirstFaultCase {
+    const char* name;
+    FirstFailurePage where;
+    const char* fault;   // hits the page's first read (its page and count follow)
+    int reads;           // read frames of the page
+};
+
+class FirstFaultThenCompensatingReread : public LinkFaultTest, public ::testing::WithParamInterface<FirstFaultCase> {
+protected:
+    // Reads the page's transfer step; true when it completed.
+    bool ReadStep(FirstFailurePage where)
+    {
+        const auto& dive = rig.built.dives.at(0);
+        switch (where) {
+        case FirstFailurePage::Profile:
+            rig.members.CurStatusKey = 1001;
+            rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+            break;
+        case FirstFailurePage::Index:
+            rig.comm.Qor_ReadDivesIndex();
+            break;
+        case FirstFailurePage::FamilyAIndex:
+            rig.comm.ReadDivesIndex();
+            break;
+        }
+        return rig.members.ReadOK;
+    }
+};
+
+TEST_P(FirstFaultThenCompensatingReread, TakesThePageOnlyWhenTwoReadsAgree)
+{
+    const FirstFaultCase& c = GetParam();
+    const bool familyA = c.where == FirstFailurePage::FamilyAIndex;
+    if (familyA) {
+        rig.device = devsim::Device();
+        rig.Load("family_a.json");
+        gv.DeviceFamily = 1;
+        gv.CommMode = DownloadMode;
+    }
+    const int readCommand = familyA ? 0x34 : 0x20;
+    const int page = c.where == FirstFailurePage::Profile ? rig.built.dives.at(0).startPage + 2
+                     : familyA                            ? 36
+                                                          : DevicePage::FirstIndex;
+    const QString command = QStringLiteral("command=%1,").arg(readCommand);
+    AddFault(QStringLiteral("%1%2page=%3,count=1;twobits:%2page=%3,at=3/7,bit=2,skip=1,count=1")
+                 .arg(c.fault, command)
+                 .arg(page)
+                 .toLatin1()
+                 .constData());
+    if (familyA)
+        ASSERT_TRUE(rig.Open());
+    else
+        rig.Wake();
+    EXPECT_TRUE(ReadStep(c.where));
+    EXPECT_TRUE(rig.SlotMatches(page));
+    EXPECT_EQ(rig.Count(readCommand, page), c.reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FirstFaultThenCompensatingReread,
+    ::testing::Values(FirstFaultCase{"ProfileFailedSum", FirstFailurePage::Profile, "badsum:", 4},
+                      FirstFaultCase{"ProfileStoppedMidPage", FirstFailurePage::Profile, "short:bytes=9,", 4},
+                      FirstFaultCase{"ProfileOneByteTooLong", FirstFailurePage::Profile, "glue:extra=33,", 4},
+                      FirstFaultCase{"IndexFailedSum", FirstFailurePage::Index, "badsum:", 4},
+                      FirstFaultCase{"IndexStoppedMidPage", FirstFailurePage::Index, "short:bytes=9,", 4},
+                      FirstFaultCase{"IndexOneByteTooLong", FirstFailurePage::Index, "glue:extra=33,", 4},
+                      FirstFaultCase{"FamilyAIndexFailedSum", FirstFailurePage::FamilyAIndex, "badsum:", 4},
+                      FirstFaultCase{"FamilyAIndexStoppedMidPage", FirstFailurePage::FamilyAIndex, "short:bytes=9,", 4},
+                      FirstFaultCase{"FamilyAIndexOneByteTooLong", FirstFailurePage::FamilyAIndex, "glue:extra=33,", 4}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Damage that keeps the 8-bit sum, after the line has failed once: the damaged
 // read is refused and the page taken when two reads agree.
@@ -436,6 +512,60 @@ TEST_F(LinkFaultTest, ACompensatingPairAfterTheLinesFirstFailureIsRefused)
     for (int p = dive.startPage; p <= dive.endPage; ++p)
         EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
 }
+
+// The unit falls asleep in the middle of a profile (a read frame hit on the line can
+// reach it as a sleep): after two silent reads it is woken again and the dive is read whole.
+TEST_F(LinkFaultTest, AUnitThatFellAsleepIsWokenAgainAndTheProfileCompletes)
+{
+    const auto& dive = rig.built.dives.at(0);
+    const int asleepAt = dive.startPage + 3;
+    rig.sim.afterReceive = [this, asleepAt, done = false]() mutable {
+        const auto& frames = rig.device.Frames();
+        if (done || frames.empty() || frames.back().page() != asleepAt)
+            return;
+        done = true;
+        rig.device.Receive(QByteArray("\x98\x00", 2), rig.clock.Now());
+    };
+    rig.Wake();
+    const int wakesBefore = rig.Count(0x90);
+    rig.members.CurStatusKey = 1001;
+    rig.comm.Qor_ReadProfile(dive.startPage, dive.endPage);
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_EQ(rig.Count(0x90), wakesBefore + 1);
+    for (int p = dive.startPage; p <= dive.endPage; ++p)
+        EXPECT_TRUE(rig.SlotMatches(p)) << "page " << p;
+}
+
+// When a page is asked for again: a reply that began and stopped, or came without
+// its lead, after a short gap; one that failed its sum after the pause for what
+// trails it; silence only once the window has passed.
+struct ResendCase {
+    const char* name;
+    const char* fault;   // hits index page 70 once
+    double after;        // seconds from the first send to the second
+};
+
+class ResendMoment : public LinkFaultTest, public ::testing::WithParamInterface<ResendCase> {};
+
+TEST_P(ResendMoment, ComesAsSoonAsTheReplyIsKnownLost)
+{
+    AddFault(GetParam().fault);
+    rig.Wake();
+    rig.comm.Qor_ReadDivesIndex();
+    EXPECT_TRUE(rig.members.ReadOK);
+    EXPECT_TRUE(IndexMatches());
+    const auto sends = rig.device.FramesOf(0x20, 70);
+    ASSERT_GE(sends.size(), 2u);
+    EXPECT_NEAR(sends[1].time - sends[0].time, GetParam().after, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ResendMoment,
+    ::testing::Values(ResendCase{"StoppedMidPage", "short:page=70,bytes=9,count=1", LinkTiming::StoppedReplyGap},
+                      ResendCase{"LeadLost", "garbage:page=70,count=1", LinkTiming::StoppedReplyGap},
+                      ResendCase{"FailedSum", "badsum:page=70,count=1", LinkTiming::ChecksumPause},
+                      ResendCase{"Silence", "noreply:page=70,count=1", LinkTiming::LogWindow}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // On a clean line a profile page is read once.
 TEST_F(LinkFaultTest, OnACleanLineEveryProfilePageIsReadOnce)
@@ -463,7 +593,7 @@ TEST_F(LinkFaultTest, NoReplyToAProfilePageStopsTheSave)
     EXPECT_TRUE(rig.members.CloseRequested);
     EXPECT_FALSE(rig.members.ReadOK);
     EXPECT_FALSE(rig.members.Busy);
-    EXPECT_EQ(rig.Count(0x20, dive.startPage + 3), 5);
+    EXPECT_EQ(rig.Count(0x20, dive.startPage + 3), LinkTiming::PageReadTries);
     const int total = dive.endPage - dive.startPage + 1;
     EXPECT_EQ(rig.surface.listTexts[1002], QStringLiteral("Status: Downloading... %1%").arg(3 * 100 / total));
     const auto sends = rig.device.FramesOf(0x20, dive.startPage + 3);

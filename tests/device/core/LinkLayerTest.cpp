@@ -60,7 +60,7 @@ TEST_F(LinkLayerTest, SendBytesOnAClosedPortSendsNothing)
     EXPECT_TRUE(rig.port.Writes().empty());
 }
 
-TEST_F(LinkLayerTest, ChecksumIsTheSumOfTheDataBytesModulo256AndAMismatchPausesOneSecond)
+TEST_F(LinkLayerTest, ChecksumIsTheSumOfTheDataBytesModulo256AndAMismatchPausesForWhatTrailsIt)
 {
     auto& p = rig.comm.Link.Package;
     p.fill(0);
@@ -73,7 +73,7 @@ TEST_F(LinkLayerTest, ChecksumIsTheSumOfTheDataBytesModulo256AndAMismatchPausesO
     EXPECT_TRUE(rig.clock.Delays().empty());
     p[17] = 0x00;
     EXPECT_TRUE(rig.comm.IsCheckSumError());
-    EXPECT_EQ(rig.clock.Delays(), std::vector<double>{1.0});
+    EXPECT_EQ(rig.clock.Delays(), std::vector<double>{LinkTiming::ChecksumPause});
 }
 
 TEST_F(LinkLayerTest, ClearPackageEmptiesTheFirst2048SlotsAndOneByte)

@@ -306,7 +306,7 @@ void Device::HandleFamilyA(const QByteArray& frame, Reply& reply)
 QByteArray Device::WakeReply(bool repeated)
 {
     QString text = identity;
-    if (Fault* f = Active(FaultKind::WrongIdentity, CmdWake, -1))
+    if (const Fault* f = Take(FaultKind::WrongIdentity, CmdWake, -1))
         text = f->identity;
     QByteArray out(1, char(wokenBy_));
     out.append(text.toLatin1().leftJustified(PageSize, '\0', true));

@@ -25,7 +25,7 @@ enum class FaultKind {
     GlueExtra,        // extra bytes glued to the reply
     NoWriteAck,       // a page write gets no acknowledgement
     ReadBackDiffers,  // a page write stores something else
-    WrongIdentity,    // the wake reply carries `identity`
+    WrongIdentity,    // the wake reply carries `identity` (from the wake after `skip`, `count` times)
     SerialZero,       // page 0 reads serial number 0
     ShortWakeReply,   // a wake while awake gets a 10-byte reply
     UnplugAfterPage,  // the cable is pulled after the reply to `page`
@@ -60,7 +60,8 @@ struct Fault {
 // Parses "kind[:key=value,...]", e.g. "noreply:page=70,count=3", "split:chunks=5/5/8",
 // "identity:text=ABCDEFG V2B 0001", "unplug:page=80", "noreply:page=5,skip=1" (the
 // second read of page 5 gets no reply), "dup:page=70,at=6", "twobits:page=5,at=1/16,bit=6",
-// "pageflip:page=49,mask=1", "byte:page=64,at=3,value=226", "noise:rate=0.01,seed=7". Empty kind on error.
+// "pageflip:page=49,mask=1", "byte:page=64,at=3,value=226", "noise:rate=0.01,seed=7",
+// "identity:text=VIZADOV V2B 0001,skip=1" (another unit answers every wake after the first). Empty kind on error.
 bool ParseFault(const QString& text, Fault& fault, QString* error = nullptr);
 
 struct FrameRecord {
