@@ -384,7 +384,7 @@ public:
         if (!running_)
             running_ = std::make_unique<BackgroundPageCheck>(path, file_);
         if (waiting_)   // a write let in by the events the wait lets run
-            throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
+            throw db::WriteHeld();
         if (GaveUpWaiting())
             throw WriteNotWaited(path);
         waiting_ = true;
@@ -664,6 +664,16 @@ QString KnownFailureCause(const std::exception& error)
 }
 
 } // namespace
+
+QString ReadFailureText(const std::exception& error)
+{
+    qCWarning(kvlDb, "a read of the log failed: %s", error.what());
+    const QString refusal = WriteRefusalCause();
+    if (!refusal.isEmpty())
+        return refusal;
+    const QString cause = KnownFailureCause(error);
+    return cause.isEmpty() ? QString::fromUtf8(error.what()) : cause;
+}
 
 bool WriteFoundDamage(const std::exception& error)
 {

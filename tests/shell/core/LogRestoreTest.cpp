@@ -195,6 +195,51 @@ TEST_F(LogRestoreTest, JournalsSetAsideByAKilledRestoreAreDealtWithNextTime)
     }
 }
 
+// A journal left beside a log at its next open: one a killed write never synced holds
+// nothing and goes; one that holds pages is rolled back into the log, as the database
+// does; one that belongs to a write still going on stays.
+TEST_F(LogRestoreTest, AJournalLeftBesideTheLogGoesAtTheNextOpenOnlyWhenItHoldsNothing)
+{
+    const auto dives = [](db::Database& log) { return log.Scalar("SELECT count(*) FROM DIVEDATA").ToLong(); };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        bool writerGoesOn;
+    } cases[] = {
+        {"a Delete all killed before its journal was synced",
+         [&] { test::KillADeleteAllBeforeItsJournalIsSynced(target); }, false},
+        {"an empty journal", [&] { WriteFile(target + "-journal", {}); }, false},
+        {"a save killed midway (rolled back)", [&] { test::KillASaveMidway(target, "Killed"); }, false},
+        {"the journal of a deletion still going on (stays)", [] {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshTarget();
+        const qint64 divesBefore = dives(*db::Database::Open(target));
+        ASSERT_GT(divesBefore, 0);
+        c.leave();
+        std::unique_ptr<db::Database> writer;
+        if (c.writerGoesOn) {
+            writer = db::Database::Open(target);
+            writer->Execute("BEGIN IMMEDIATE");
+            writer->Execute("DELETE FROM DIVEDATA");
+            ASSERT_TRUE(FileBytes(target + "-journal").startsWith(QByteArray(8, '\0')));
+            RemoveColdJournal(target);
+            EXPECT_TRUE(QFile::exists(target + "-journal"));
+            writer->Execute("ROLLBACK");
+            continue;
+        }
+        {
+            const OpenedLog opened = OpenCheckedLog(target);
+            EXPECT_EQ(dives(*opened.db), divesBefore);
+            EXPECT_EQ(DiverName(*opened.db),
+                      DiverName(*db::Database::Open(test::SampleLogPath(), db::OpenMode::ReadOnly)));
+            EXPECT_FALSE(QFile::exists(target + "-journal"));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Trip.dlg"});
+    }
+}
+
 // Bytes of filler between the backup's first pages and its last, so the copy reads its
 // two ends more than a chunk apart.
 constexpr int kFillerRows = 800;
@@ -288,6 +333,50 @@ TEST_F(LogRestoreTest, ABackupWrittenWhileItIsRestoredGivesALogOfOneOfItsStates)
         EXPECT_EQ(DiverName(*restored), restored->Scalar("SELECT V FROM LATE").ToString());
         EXPECT_NE(DiverName(*restored), "0");
     }
+}
+
+// A log another program writes while it is backed up gives a backup of one of its states,
+// sound as a log: the two rows written together agree, whichever journal the log keeps.
+TEST_F(LogRestoreTest, ALogWrittenWhileItIsBackedUpGivesABackupOfOneOfItsStates)
+{
+    const QString log = backup;
+    const QString copy = Home() + "/Trip-copy.bak";
+    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
+        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+        QFile::remove(log);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), log));
+        QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner);
+        AddFarRow(log, journal);
+        {
+            PairedWriter writer(log);
+            const auto slowly = [](qint64, qint64) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                return true;
+            };
+            EXPECT_EQ(BackUpLog(log, copy, slowly), QString());
+            EXPECT_TRUE(writer.Writing()) << "the writer stopped: the backup proves nothing";
+        }
+        EXPECT_NO_THROW(CheckLogFile(copy, LogUse::Backup));
+        auto backedUp = db::Database::Open(copy, db::OpenMode::ReadOnly);
+        EXPECT_EQ(backedUp->Scalar("PRAGMA integrity_check").ToString(), "ok");
+        EXPECT_EQ(DiverName(*backedUp), backedUp->Scalar("SELECT V FROM LATE").ToString());
+        EXPECT_NE(DiverName(*backedUp), "0");
+    }
+}
+
+// A backup stopped on the way, or one that cannot be written, leaves the target as it was.
+TEST_F(LogRestoreTest, ABackupStoppedOrFailedLeavesTheTargetAsItWas)
+{
+    const QString old = Home() + "/Old.bak";
+    WriteFile(old, "earlier backup");
+    EXPECT_THROW(BackUpLog(backup, old, [](qint64, qint64) { return false; }), WorkStopped);
+    EXPECT_EQ(FileBytes(old), "earlier backup");
+    const QString missing = Home() + "/missing.dlg";
+    const QString failure = BackUpLog(missing, old);
+    EXPECT_TRUE(failure.startsWith(QFileInfo(missing).absoluteFilePath() + ": ")) << failure.toStdString();
+    EXPECT_EQ(FileBytes(old), "earlier backup");
+    EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Old.bak", "Trip.bak"}));
 }
 
 // Cancel during the copy, or once the copy is whole and on the disk: the old log and the
