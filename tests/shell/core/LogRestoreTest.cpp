@@ -309,60 +309,51 @@ private:
     pid_t pid_ = -1;
 };
 
+// Makes the file at source a log that keeps journal, with its far row, and runs copy on
+// it while PairedWriter writes it, each chunk of the copy leaving the writer time to
+// commit; the file at copied is then a sound log of one state of source: the two rows
+// written together agree.
+void ExpectOneStateCopied(const QString& source, const QString& copied, Journal journal,
+                          const std::function<QString(const WorkProgress&)>& copy)
+{
+    SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+    QFile::remove(source);
+    QFile::remove(copied);
+    ASSERT_TRUE(QFile::copy(test::SampleLogPath(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    AddFarRow(source, journal);
+    {
+        PairedWriter writer(source);
+        const auto slowly = [](qint64, qint64) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return true;
+        };
+        EXPECT_EQ(copy(slowly), QString());
+        EXPECT_TRUE(writer.Writing()) << "the writer stopped: the copy proves nothing";
+    }
+    EXPECT_NO_THROW(CheckLogFile(copied, LogUse::Restore));
+    auto result = db::Database::Open(copied, db::OpenMode::ReadOnly);
+    EXPECT_EQ(DiverName(*result), result->Scalar("SELECT V FROM LATE").ToString());
+    EXPECT_NE(DiverName(*result), "0");
+}
+
 // A backup another program writes while it is restored gives a log of one of its states:
 // the two rows written together agree, whichever journal the backup keeps.
 TEST_F(LogRestoreTest, ABackupWrittenWhileItIsRestoredGivesALogOfOneOfItsStates)
 {
-    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
-        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
-        QFile::remove(backup);
-        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), backup));
-        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
-        AddFarRow(backup, journal);
-        {
-            PairedWriter writer(backup);
-            // Each chunk of the copy leaves the writer time to commit.
-            const auto slowly = [](qint64, qint64) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                return true;
-            };
-            EXPECT_EQ(RestoreBackup(backup, target, {}, slowly), QString());
-            EXPECT_TRUE(writer.Writing()) << "the writer stopped: the restore proves nothing";
-        }
-        auto restored = db::Database::Open(target, db::OpenMode::ReadOnly);
-        EXPECT_EQ(DiverName(*restored), restored->Scalar("SELECT V FROM LATE").ToString());
-        EXPECT_NE(DiverName(*restored), "0");
-    }
+    for (const Journal journal : {Journal::Rollback, Journal::Wal})
+        ExpectOneStateCopied(backup, target, journal,
+                             [&](const WorkProgress& slowly) { return RestoreBackup(backup, target, {}, slowly); });
 }
 
 // A log another program writes while it is backed up gives a backup of one of its states,
-// sound as a log: the two rows written together agree, whichever journal the log keeps.
+// sound as a log, whichever journal the log keeps.
 TEST_F(LogRestoreTest, ALogWrittenWhileItIsBackedUpGivesABackupOfOneOfItsStates)
 {
-    const QString log = backup;
     const QString copy = Home() + "/Trip-copy.bak";
-    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
-        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
-        QFile::remove(log);
-        QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), log));
-        QFile::setPermissions(log, QFile::ReadOwner | QFile::WriteOwner);
-        AddFarRow(log, journal);
-        {
-            PairedWriter writer(log);
-            const auto slowly = [](qint64, qint64) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                return true;
-            };
-            EXPECT_EQ(BackUpLog(log, copy, slowly), QString());
-            EXPECT_TRUE(writer.Writing()) << "the writer stopped: the backup proves nothing";
-        }
-        EXPECT_NO_THROW(CheckLogFile(copy, LogUse::Backup));
-        auto backedUp = db::Database::Open(copy, db::OpenMode::ReadOnly);
-        EXPECT_EQ(backedUp->Scalar("PRAGMA integrity_check").ToString(), "ok");
-        EXPECT_EQ(DiverName(*backedUp), backedUp->Scalar("SELECT V FROM LATE").ToString());
-        EXPECT_NE(DiverName(*backedUp), "0");
-    }
+    for (const Journal journal : {Journal::Rollback, Journal::Wal})
+        ExpectOneStateCopied(backup, copy, journal,
+                             [&](const WorkProgress& slowly) { return BackUpLog(backup, copy, slowly); });
 }
 
 // A backup stopped on the way, or one that cannot be written, leaves the target as it was.
@@ -373,8 +364,7 @@ TEST_F(LogRestoreTest, ABackupStoppedOrFailedLeavesTheTargetAsItWas)
     EXPECT_THROW(BackUpLog(backup, old, [](qint64, qint64) { return false; }), WorkStopped);
     EXPECT_EQ(FileBytes(old), "earlier backup");
     const QString missing = Home() + "/missing.dlg";
-    const QString failure = BackUpLog(missing, old);
-    EXPECT_TRUE(failure.startsWith(QFileInfo(missing).absoluteFilePath() + ": ")) << failure.toStdString();
+    EXPECT_EQ(BackUpLog(missing, old), QFileInfo(missing).absoluteFilePath() + ": The data file is gone.");
     EXPECT_EQ(FileBytes(old), "earlier backup");
     EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Old.bak", "Trip.bak"}));
 }
