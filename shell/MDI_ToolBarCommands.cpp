@@ -121,7 +121,8 @@ void AddDive(MDI_MainFrm& frm)
         AddDiveReading(frm, noted);
     } catch (const db::DbError& error) {
         MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
-        GoBackAfterRefusal(frm, noted);
+        // Said once: a form that cannot be shown again either leaves only a warning.
+        RunLogged(kvlUi(), "showing the form again", [&frm, noted] { frm.RefreshChildForms(noted); });
     }
 }
 
