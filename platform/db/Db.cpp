@@ -68,7 +68,7 @@ WriteRefused::WriteRefused(const QString& sentence) : DbError(SQLITE_CORRUPT, se
 {
 }
 
-WriteHeld::WriteHeld() : DbError(SQLITE_INTERRUPT, QStringLiteral("The data file is being checked."))
+WriteHeld::WriteHeld(const QString& sentence) : DbError(SQLITE_INTERRUPT, sentence)
 {
 }
 

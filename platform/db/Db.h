@@ -62,11 +62,12 @@ public:
     explicit WriteRefused(const QString& sentence);
 };
 
-// A write held back for now, because another write waits for the log's check; Reason()
-// is the diver's sentence, which KnownCause gives. Unlike WriteRefused, it is not kept.
+// A write held back for now (another write waits for the log's check, or the diver would
+// not wait for it); Reason() is the diver's sentence, which KnownCause gives. Unlike
+// WriteRefused, it is not kept: the same write may go in later.
 class WriteHeld : public DbError {
 public:
-    WriteHeld();
+    explicit WriteHeld(const QString& sentence = QStringLiteral("The data file is being checked."));
 };
 
 // The cause of a failure in plain words, for a database failure on a data file that is

@@ -489,7 +489,7 @@ QString NotWaitedText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-WriteNotWaited::WriteNotWaited(const QString& path) : db::DbError(SQLITE_INTERRUPT, NotWaitedText(path))
+WriteNotWaited::WriteNotWaited(const QString& path) : db::WriteHeld(NotWaitedText(path))
 {
 }
 
@@ -641,7 +641,7 @@ namespace {
 // The cause of a failed write to log in the diver's words, or empty when none is known.
 QString KnownWriteCause(db::Database& log, const db::DbError& error)
 {
-    if (dynamic_cast<const db::WriteRefused*>(&error) || dynamic_cast<const WriteNotWaited*>(&error))
+    if (dynamic_cast<const db::WriteRefused*>(&error) || dynamic_cast<const db::WriteHeld*>(&error))
         return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
         return DamagedLogText(log.Path());

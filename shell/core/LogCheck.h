@@ -86,7 +86,7 @@ void WaitAgainForCheck();
 QString NotWaitedText(const QString& path);
 
 // A write the diver would not wait for: it was not made, and the check goes on.
-class WriteNotWaited : public db::DbError {
+class WriteNotWaited : public db::WriteHeld {
 public:
     explicit WriteNotWaited(const QString& path);
 };
