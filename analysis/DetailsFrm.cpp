@@ -309,7 +309,7 @@ void DetailsFrm::Detail_InitArr()
     ZoomStart = 0;
     Alarms = {};
     profile::ProfileRows rows;
-    QString readFailure;   // the diver's words for a read that failed ("The log is damaged.")
+    QString readFailure;   // the diver's words for a read that failed ("The data file is damaged.")
     try {
         rows = profile::LoadProfileSamples(LogDB(), gv.CurrentDiveID);
     } catch (const db::DbError& e) {

@@ -71,7 +71,7 @@ void BM_Backup(benchmark::State& state)
     TimeRoad(state, [&] {
         ProgressWindow progress(nullptr, "Backup", "Backing up the data file...");
         QString error;
-        progress.RunElsewhere([&](const WorkProgress& step) { CopyFileReplacing(log, target, {}, &error, {}, step); });
+        progress.RunElsewhere([&](const WorkProgress& step) { error = BackUpLog(log, target, step); });
         return error;
     });
 }

@@ -723,17 +723,14 @@ void CommFrm::mnuSaveDives_Click()
 }
 
 // Dives skipped as invalid leave the save "completed"; a dive the log would not take
-// makes it "failed" (each failure said with its cause as it came). A log found damaged
-// midway is said with what went in before it.
+// makes it "failed" (each failure said with its cause as it came).
 void CommFrm::SayHowTheSaveEnded()
 {
     SetMessage(storeFailed_ ? "Saving dives...failed." : "Saving dives...completed.");
-    if (logDamaged_) {
-        MsgBox(PartlyStoredText(LogDB().Path(), settingsStored_, divesStored_, divesTried_), MsgButtons::OK,
-               MsgIcon::Critical, "Save Dives");
-    }
 }
 
+// A log found damaged stops the save; the one message then says what went in before it
+// (the damaged log's own refusal would say that nothing was written to it).
 void CommFrm::StoreFailed(const QString& message, const QString& title, std::exception_ptr failure)
 {
     storeFailed_ = true;
@@ -743,8 +740,13 @@ void CommFrm::StoreFailed(const QString& message, const QString& title, std::exc
     } catch (const std::exception& error) {
         logDamaged_ = WriteFoundDamage(error);
         notWaited_ = dynamic_cast<const WriteNotWaited*>(&error) != nullptr;
+        if (logDamaged_)
+            qCWarning(lcDevice) << message << "the log was found damaged:" << error.what();
     }
-    ShowWriteFailure(message, failure, title);
+    if (!logDamaged_)
+        return ShowWriteFailure(message, failure, title);
+    MsgBox(PartlyStoredText(LogDB().Path(), settingsStored_, divesStored_, divesTried_), MsgButtons::OK,
+           MsgIcon::Critical, "Save Dives");
 }
 
 int CommFrm::NextDiveStart(const std::vector<CheckItem*>& lines, size_t from) const

@@ -347,9 +347,14 @@ void MDI_MainFrm::BackUpDiveLog()
         bool copied = false;
         std::optional<ProgressWindow> progress(std::in_place, this, title, "Backing up the data file...");
         // On a thread: the copy of a big log and its flush to the disk take seconds.
-        progress->RunElsewhere([&error, &copied, &target, log = gv.LogFilePath](const WorkProgress& step) {
-            copied = CopyFileReplacing(log, target, {}, &error, {}, step) >= 0;
-        });
+        try {
+            progress->RunElsewhere([&error, &copied, &target, log = gv.LogFilePath](const WorkProgress& step) {
+                error = BackUpLog(log, target, step);
+                copied = error.isEmpty();
+            });
+        } catch (const WorkStopped&) {
+            // Cancel: the target stays as it was, and nothing more is said.
+        }
         const bool cancelled = progress->Cancelled();
         // Gone before the message: left open, it would cover it and take its keys.
         progress.reset();

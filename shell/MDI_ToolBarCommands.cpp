@@ -103,16 +103,31 @@ void GoBackAfterRefusal(MDI_MainFrm& frm, int form)
     try {
         frm.RefreshChildForms(form);
     } catch (const db::DbError& error) {
-        qCWarning(kvlDb, "showing the form again failed: %s", error.what());
-        MsgBox(WriteRefusalCause(), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
     }
 }
 
+void AddDiveReading(MDI_MainFrm& frm, int noted);
+
+// A read of the log that fails on the road (the lifetime numbers the choice offers, the
+// list shown after) stops the road there, said as the log's refusal, and the window goes
+// back to the form it came from.
 void AddDive(MDI_MainFrm& frm)
 {
     const int noted = gv.ActiveFormID;
     if (!frm.CloseChildForm(noted))
         return;
+    try {
+        AddDiveReading(frm, noted);
+    } catch (const db::DbError& error) {
+        MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        // Said once: a form that cannot be shown again either leaves only a warning.
+        RunLogged(kvlUi(), "showing the form again", [&frm, noted] { frm.RefreshChildForms(noted); });
+    }
+}
+
+void AddDiveReading(MDI_MainFrm& frm, int noted)
+{
     AddDiveOption::Run(&frm);
     const AddDiveAction action = AddDiveActionOf(gv.AddDiveMode);
     RowId added = 0;

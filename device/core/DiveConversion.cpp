@@ -201,7 +201,8 @@ ConvertResult ConvertDive(db::Database& db, const Image& image, const DiveToConv
         tx.Commit();
     } catch (const db::DbError& e) {
         qCWarning(lcConvert) << "storing dive" << r.DiveNo << "failed:" << e.Message();
-        result.error = "Dive Data Error";
+        // A refusal by the file (damaged, full, busy, read-only, held) is no fault of the dive's data.
+        result.error = db::KnownCause(e).isEmpty() ? "Dive Data Error" : "Error adding new dive.";
         result.failure = std::current_exception();
         result.diveId = 0;
     }

@@ -68,7 +68,8 @@ struct DiveToConvert {
 // Writes the dive's rows in one transaction and returns its DIVEID. On failure
 // nothing is left of it (the shift of later numbers included) and `error` holds
 // the message for the user: "Error adding new dive.", "Error updating Life Time
-// Dive No." or "Dive Data Error".
+// Dive No." or, for a failure of the dive's own rows that the file did not cause,
+// "Dive Data Error".
 // `failure` is the database's failure, whose cause the message is shown with.
 struct ConvertResult {
     RowId diveId = 0;

@@ -2,10 +2,14 @@
 #include "platform/db/DbInternal.h"
 #include "platform/runtime/Runtime.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,7 +28,7 @@ std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &conn->db, flags, vfs);
     if (rc != SQLITE_OK) {
         const QString msg = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QString("out of memory");
-        throw DbError(rc, msg + ": " + path);
+        throw DbError(rc & 0xff, msg + ": " + path, {}, rc, conn->db ? sqlite3_system_errno(conn->db) : 0, path);
     }
     sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
     // Counts every rollback of a whole transaction a write began in, also one SQLite makes
@@ -53,9 +57,10 @@ QString SqliteDialect(const QString& statement)
 
 // ---- DbError, Value -------------------------------------------------------------
 
-DbError::DbError(int number, const QString& message, const QString& statement, int extended)
+DbError::DbError(int number, const QString& message, const QString& statement, int extended, int systemErrno,
+                 const QString& file)
     : std::runtime_error((statement.isEmpty() ? message : message + " (" + statement + ")").toStdString()),
-      number_(number), extended_(extended), reason_(message)
+      number_(number), extended_(extended), systemErrno_(systemErrno), file_(file), reason_(message)
 {
 }
 
@@ -63,33 +68,62 @@ WriteRefused::WriteRefused(const QString& sentence) : DbError(SQLITE_CORRUPT, se
 {
 }
 
+WriteHeld::WriteHeld(const QString& sentence) : DbError(SQLITE_INTERRUPT, sentence)
+{
+}
+
+namespace {
+
+// A file SQLite could not open, in words chosen by the system's reason.
+QString CannotOpenCause(const DbError& error)
+{
+    switch (error.SystemErrno()) {
+    case 0:
+        return QStringLiteral("The data file cannot be opened.");
+    case ENOENT:
+    case ENOTDIR:
+        // The file's own folder still there: the file alone is gone.
+        if (!error.File().isEmpty() && QFileInfo(error.File()).dir().exists())
+            return QStringLiteral("The data file is gone.");
+        return QStringLiteral("The data file's folder is gone.");
+    case ENOSPC:
+        return QStringLiteral("The disk is full.");
+    default:
+        return QStringLiteral("The data file cannot be opened: %1.")
+            .arg(QString::fromLocal8Bit(std::strerror(error.SystemErrno())));
+    }
+}
+
+} // namespace
+
 QString KnownCause(const std::exception& failure)
 {
     const auto* dbError = dynamic_cast<const DbError*>(&failure);
     if (!dbError)
         return QString();
-    if (dynamic_cast<const WriteRefused*>(dbError))
+    if (dynamic_cast<const WriteRefused*>(dbError) || dynamic_cast<const WriteHeld*>(dbError))
         return dbError->Reason();
     const DbError& error = *dbError;
     switch (error.ExtendedNumber()) {
     case SQLITE_READONLY_DBMOVED:
-    case SQLITE_CANTOPEN:
     case SQLITE_IOERR_DELETE_NOENT:
-        return QStringLiteral("The log's folder is gone.");
+        return QStringLiteral("The data file's folder is gone.");
     default:
         break;
     }
     switch (error.Number()) {
+    case SQLITE_CANTOPEN:
+        return CannotOpenCause(error);
     case SQLITE_READONLY:
-        return QStringLiteral("The log is read-only.");
+        return QStringLiteral("The data file is read-only.");
     case SQLITE_FULL:
         return QStringLiteral("The disk is full.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("The log is in use by another program.");
+        return QStringLiteral("The data file is in use by another program.");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return QStringLiteral("The log is damaged.");
+        return QStringLiteral("The data file is damaged.");
     default:
         return QString();
     }
@@ -254,7 +288,9 @@ void ThrowError(sqlite3* db, int code, const QString& context)
     const QString msg = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
     const int extended = db ? sqlite3_extended_errcode(db) : code;
     const bool full = extended == SQLITE_IOERR_WRITE && NoRoomToGrow(db);
-    throw DbError(full ? SQLITE_FULL : code & 0xff, msg, context.trimmed(), extended);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    throw DbError(full ? SQLITE_FULL : code & 0xff, msg, context.trimmed(), extended, db ? sqlite3_system_errno(db) : 0,
+                  file ? QString::fromUtf8(file) : QString());
 }
 
 Statement::Statement(sqlite3* db, const QString& sql) : db_(db)
@@ -374,7 +410,8 @@ void RequireDatabaseFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        throw DbError(SQLITE_CANTOPEN, "unable to open database file: " + path);
+        throw DbError(SQLITE_CANTOPEN, "unable to open database file: " + path, {}, SQLITE_CANTOPEN,
+                      info.exists() ? EISDIR : ENOENT, path);
     // SQLite takes an empty file for an empty database; a log is never empty.
     if (info.size() == 0)
         throw DbError(SQLITE_NOTADB, "file is not a database: " + path);
@@ -453,6 +490,41 @@ void Database::CopyTo(const QString& path, const WorkProgress& progress)
     // The backup carries a "-wal" database's journal mode over into the copy's header.
     copy->Execute("PRAGMA journal_mode = DELETE");
     copy->Close();
+}
+
+namespace {
+
+sqlite3_file* MainFileOf(sqlite3* db)
+{
+    sqlite3_file* file = nullptr;
+    const int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || !file || !file->pMethods)
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("The database file is not open."));
+    return file;
+}
+
+} // namespace
+
+qint64 Database::FileSize()
+{
+    sqlite3_file* file = MainFileOf(conn_->Checked());
+    sqlite3_int64 size = 0;
+    const int rc = file->pMethods->xFileSize(file, &size);
+    if (rc != SQLITE_OK)
+        ThrowError(nullptr, rc, "size of " + path_);
+    return size;
+}
+
+qint64 Database::ReadFileBytes(char* data, qint64 size, qint64 offset)
+{
+    sqlite3_file* file = MainFileOf(conn_->Checked());
+    const qint64 n = std::min(size, std::max<qint64>(0, FileSize() - offset));
+    if (n == 0)
+        return 0;
+    const int rc = file->pMethods->xRead(file, data, static_cast<int>(n), offset);
+    if (rc != SQLITE_OK)
+        ThrowError(nullptr, rc, "read of " + path_);
+    return n;
 }
 
 sqlite3* Database::Handle() const

@@ -33,10 +33,15 @@ struct Connection;
 class DbError : public std::runtime_error {
 public:
     // what() and Message() hold the message and, when given, the statement that failed.
-    DbError(int number, const QString& message, const QString& statement = {}, int extended = 0);
+    // systemErrno is the system's error number behind the failure (errno), 0 when none
+    // is known; file the file the failure met, when known.
+    DbError(int number, const QString& message, const QString& statement = {}, int extended = 0,
+            int systemErrno = 0, const QString& file = {});
     int Number() const { return number_; }
     // SQLite's extended result code (SQLITE_READONLY_DBMOVED, ...), or Number().
     int ExtendedNumber() const { return extended_ ? extended_ : number_; }
+    int SystemErrno() const { return systemErrno_; }
+    QString File() const { return file_; }
     QString Message() const { return QString::fromStdString(what()); }
     // The message without the statement.
     QString Reason() const { return reason_; }
@@ -44,6 +49,8 @@ public:
 private:
     int number_;
     int extended_;
+    int systemErrno_;
+    QString file_;
     QString reason_;
 };
 
@@ -55,9 +62,18 @@ public:
     explicit WriteRefused(const QString& sentence);
 };
 
-// The cause of a failure in plain words, for a database failure on a log that is
-// read-only, on a full disk, in use by another program, damaged or whose folder is
-// gone; else (another failure too) empty.
+// A write held back for now (another write waits for the log's check, or the diver would
+// not wait for it); Reason() is the diver's sentence, which KnownCause gives. Unlike
+// WriteRefused, it is not kept: the same write may go in later.
+class WriteHeld : public DbError {
+public:
+    explicit WriteHeld(const QString& sentence = QStringLiteral("The data file is being checked."));
+};
+
+// The cause of a failure in plain words, for a database failure on a data file that is
+// read-only, on a full disk, in use by another program, damaged, being checked, gone or
+// in a folder that is gone, or that cannot be opened (with the system's reason); else
+// (another failure too) empty.
 QString KnownCause(const std::exception& error);
 // The one sentence a diver reads for a database failure: its known cause, else the
 // failure's reason without its statement.
@@ -167,6 +183,14 @@ public:
     // of this connection (BEGIN and a read) it is one state of the database, else a
     // write by another connection between two steps starts it again.
     void CopyTo(const QString& path, const WorkProgress& progress = {});
+
+    // The size of the database file and up to size of its bytes from offset (how many,
+    // 0 past its end), read through this connection's own handle of the file: no other
+    // descriptor of it is opened, whose closing would drop this connection's locks. Inside
+    // a read transaction of a database that keeps the rollback journal, they are the bytes
+    // of one state. Throws DbError.
+    qint64 FileSize();
+    qint64 ReadFileBytes(char* data, qint64 size, qint64 offset);
 
     // True when the file's name no longer leads to the file this connection has open:
     // another file was put in its place, or the name was removed. SQLite then refuses

@@ -67,31 +67,47 @@ QString ShareFolder()
 qint64 CopyFileReplacing(const QString& source, const QString& target, const ChunkTransform& transform,
                          QString* error, const BeforePlacing& beforePlacing, const WorkProgress& progress)
 {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QFileInfo(source).absoluteFilePath() + QStringLiteral(": ") + in.errorString();
+        return -1;
+    }
+    const auto read = [&in](char* data, qint64 size, qint64, QString* reason) {
+        const qint64 n = in.read(data, size);
+        if (n < 0)
+            *reason = in.errorString();
+        return n;
+    };
+    return CopyReplacing({source, in.size(), read}, target, transform, error, beforePlacing, progress);
+}
+
+qint64 CopyReplacing(const CopySource& source, const QString& target, const ChunkTransform& transform,
+                     QString* error, const BeforePlacing& beforePlacing, const WorkProgress& progress)
+{
     const auto failed = [error](const QString& path, const QString& reason) {
         if (error)
             *error = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + reason;
         return qint64(-1);
     };
     constexpr qint64 ChunkSize = 1 << 20;
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(source, in.errorString());
     VerifiedFile out(target, beforePlacing ? Staging::NamedFile : Staging::AnyFile);
     if (!out.Open())
         return failed(target, out.errorString());
     QByteArray buffer(ChunkSize, Qt::Uninitialized);
     qint64 total = 0;
     const auto stopped = [&] {
-        if (!progress || progress(total, in.size()))
+        if (!progress || progress(total, source.size))
             return false;
         if (error)
             error->clear();
         return true;
     };
     for (;;) {
-        const qint64 n = in.read(buffer.data(), ChunkSize);
+        QString reason;
+        const qint64 n = source.read(buffer.data(), ChunkSize, total, &reason);
         if (n < 0)
-            return failed(source, in.errorString());
+            return failed(source.name, reason);
         if (n == 0)
             break;
         if (transform)
@@ -102,8 +118,8 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
         if (stopped())
             return -1;
     }
-    if (total != in.size())
-        return failed(source, QStringLiteral("The file changed while it was copied."));
+    if (total != source.size)
+        return failed(source.name, QStringLiteral("The file changed while it was copied."));
     if (!out.Finish())
         return failed(target, out.errorString());
     if (stopped())   // Cancel pressed while the copy went to the disk

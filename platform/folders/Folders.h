@@ -44,4 +44,19 @@ qint64 CopyFileReplacing(const QString& source, const QString& target, const Chu
                          QString* error = nullptr, const BeforePlacing& beforePlacing = {},
                          const WorkProgress& progress = {});
 
+// Where the bytes of a copy come from: the name its failures are told by, its size, and
+// a reader that fills data with up to size bytes from offset and returns how many it
+// read (0 at the end), or -1 with why in reason.
+struct CopySource {
+    QString name;
+    qint64 size = 0;
+    std::function<qint64(char* data, qint64 size, qint64 offset, QString* reason)> read;
+};
+
+// CopyFileReplacing from a source that is read by its own reader (a file read through a
+// handle that must stay the only one open on it).
+qint64 CopyReplacing(const CopySource& source, const QString& target, const ChunkTransform& transform = {},
+                     QString* error = nullptr, const BeforePlacing& beforePlacing = {},
+                     const WorkProgress& progress = {});
+
 } // namespace kvl

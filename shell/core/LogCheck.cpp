@@ -384,7 +384,7 @@ public:
         if (!running_)
             running_ = std::make_unique<BackgroundPageCheck>(path, file_);
         if (waiting_)   // a write let in by the events the wait lets run
-            throw db::DbError(SQLITE_INTERRUPT, QStringLiteral("The log is being checked."));
+            throw db::WriteHeld();
         if (GaveUpWaiting())
             throw WriteNotWaited(path);
         waiting_ = true;
@@ -489,7 +489,7 @@ QString NotWaitedText(const QString& path)
         .arg(QDir::toNativeSeparators(path));
 }
 
-WriteNotWaited::WriteNotWaited(const QString& path) : db::DbError(SQLITE_INTERRUPT, NotWaitedText(path))
+WriteNotWaited::WriteNotWaited(const QString& path) : db::WriteHeld(NotWaitedText(path))
 {
 }
 
@@ -641,7 +641,7 @@ namespace {
 // The cause of a failed write to log in the diver's words, or empty when none is known.
 QString KnownWriteCause(db::Database& log, const db::DbError& error)
 {
-    if (dynamic_cast<const db::WriteRefused*>(&error) || dynamic_cast<const WriteNotWaited*>(&error))
+    if (dynamic_cast<const db::WriteRefused*>(&error) || dynamic_cast<const db::WriteHeld*>(&error))
         return error.Reason();
     if (error.Number() == SQLITE_CORRUPT || error.Number() == SQLITE_NOTADB)
         return DamagedLogText(log.Path());
@@ -664,6 +664,16 @@ QString KnownFailureCause(const std::exception& error)
 }
 
 } // namespace
+
+QString ReadFailureText(const std::exception& error)
+{
+    qCWarning(kvlDb, "a read of the log failed: %s", error.what());
+    const QString refusal = WriteRefusalCause();
+    if (!refusal.isEmpty())
+        return refusal;
+    const QString cause = KnownFailureCause(error);
+    return cause.isEmpty() ? QString::fromUtf8(error.what()) : cause;
+}
 
 bool WriteFoundDamage(const std::exception& error)
 {

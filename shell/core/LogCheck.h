@@ -86,7 +86,7 @@ void WaitAgainForCheck();
 QString NotWaitedText(const QString& path);
 
 // A write the diver would not wait for: it was not made, and the check goes on.
-class WriteNotWaited : public db::DbError {
+class WriteNotWaited : public db::WriteHeld {
 public:
     explicit WriteNotWaited(const QString& path);
 };
@@ -126,6 +126,12 @@ bool SkipUnaskedWrite();
 // for such a cause holds no one on its form, as trying again cannot help; a full disk or
 // a busy log is no such cause.
 QString WriteRefusalCause();
+
+// The diver's words for a read of the open log that failed on a road: the open log's
+// refusal of writes (WriteRefusalCause) when it has one, else the failure's cause as
+// ShowWriteFailure words it (DamagedLogText where the file is damaged), else its reason;
+// never empty. Logs the failure.
+QString ReadFailureText(const std::exception& error);
 
 // True when error says the log is damaged: the guard's refusal (LogDamaged) or damage a
 // write met in the file. Nothing more is to be written to it, and its reads may fail.

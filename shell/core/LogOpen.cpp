@@ -136,6 +136,7 @@ OpenedLog OpenCheckedLog(const QString& path, const AskToTake& ask)
     OpenedLog opened;
     opened.lock = LockLog(path, LogUse::Open, ask);
     TidyAfterStoppedRestore(path);
+    RemoveColdJournal(path);
     opened.db = OpenSoundLog(path, db::OpenMode::ReadWrite, LogUse::Open);
     return opened;
 }

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -222,6 +225,42 @@ void TidyAfterStoppedRestore(const QString& path)
     }
 }
 
+namespace {
+
+// The first bytes of a rollback journal's header: its magic, zeros until the journal is synced.
+constexpr int kJournalMagicBytes = 8;
+
+// True when the journal at path is empty or its magic is all zeros: it holds nothing the
+// database would roll back.
+bool JournalNeverSynced(const QString& journal)
+{
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray magic = file.read(kJournalMagicBytes);
+    return std::all_of(magic.begin(), magic.end(), [](char byte) { return byte == 0; });
+}
+
+} // namespace
+
+void RemoveColdJournal(const QString& path)
+{
+    const QString log = FileBehindLinks(path);
+    const QString journal = log + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal) || !JournalNeverSynced(journal))
+        return;
+    try {
+        auto db = db::Database::Open(log);
+        sqlite3_busy_timeout(db->Handle(), 0);   // a write going on keeps its journal: no wait for it
+        db->Execute("BEGIN IMMEDIATE");          // no other connection writes while this one holds the write lock
+        if (JournalNeverSynced(journal) && !QFile::remove(journal))
+            qCWarning(kvlDb, "the journal left beside %s could not be removed", qPrintable(log));
+        db->Execute("ROLLBACK");
+    } catch (const db::DbError& error) {
+        qCInfo(kvlDb, "the journal left beside %s stays: %s", qPrintable(log), error.what());
+    }
+}
+
 LogCopy::LogCopy(const QString& target) : staged_(std::make_unique<OwnTemporaryFile>(target)) {}
 
 LogCopy::~LogCopy() = default;
@@ -304,6 +343,45 @@ QString SaveLogCopy(db::Database& log, const QString& target, const WorkProgress
     LogCopy copy(target);
     const QString error = copy.Write(log, progress);
     return error.isEmpty() ? copy.Place() : error;
+}
+
+namespace {
+
+// The bytes of the log open on log, one state of them while its read transaction lasts.
+CopySource LogBytes(db::Database& log)
+{
+    const auto read = [&log](char* data, qint64 size, qint64 offset, QString* reason) -> qint64 {
+        try {
+            return log.ReadFileBytes(data, size, offset);
+        } catch (const db::DbError& error) {
+            *reason = db::DiverText(error);
+            return -1;
+        }
+    };
+    return {log.Path(), log.FileSize(), read};
+}
+
+} // namespace
+
+QString BackUpLog(const QString& path, const QString& target, const WorkProgress& progress)
+{
+    QString error;
+    try {
+        auto log = db::Database::Open(path);
+        log->Execute("BEGIN");
+        log->Scalar("SELECT count(*) FROM sqlite_schema");   // the read lock, held until the log closes
+        if (KeepsAWal(*log)) {
+            LogCopy copy(target);
+            error = copy.Write(*log, progress);
+            return error.isEmpty() ? copy.Place() : error;
+        }
+        if (CopyReplacing(LogBytes(*log), target, {}, &error, {}, progress) < 0 && error.isEmpty())
+            throw WorkStopped();
+        return error;
+    } catch (const db::DbError& failure) {
+        qCWarning(kvlDb, "%s could not be backed up: %s", qPrintable(path), failure.what());
+        return QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + db::DiverText(failure);
+    }
 }
 
 namespace internal {

@@ -64,6 +64,14 @@ QString RestoreBackup(const QString& source, const QString& target, const AskToT
 // database opens it.
 void TidyAfterStoppedRestore(const QString& path);
 
+// Removes the rollback journal a program killed early in a write left beside the log at
+// path, which the database never rolls back and never removes: one whose header was never
+// written (SQLite writes the journal's magic only once the journal is on the disk; until
+// then it is zeros, and such a journal is not hot), and only while a write lock of its own
+// shows that no connection is writing the log now. A journal that may hold pages to roll
+// back is left to the database. To be run with the log locked, before the database opens it.
+void RemoveColdJournal(const QString& path);
+
 // A copy of a log under a new name, in two steps: written on the thread of the log's
 // connection, then put in place anywhere (where the window goes on while it runs).
 class LogCopy {
@@ -92,6 +100,16 @@ private:
 // <reason>", with target as it was. progress hears how far the copy has come; when it
 // says stop, throws WorkStopped with nothing at target's name that was not there.
 QString SaveLogCopy(db::Database& log, const QString& target, const WorkProgress& progress = {});
+
+// Backs up the log at path to target: one state of it, copied while a read transaction
+// of a connection of its own holds the log still (a write by another connection or program
+// waits until the copy is whole), through a temporary file beside target that takes its
+// place only once every byte is on the disk. A log that keeps the rollback journal is
+// copied byte for byte; one that keeps a "-wal" is written through the database (as
+// LogCopy does) and checked as a log. Returns "" once target holds the copy, else
+// "<file's absolute path>: <reason>" with target as it was. progress hears how far the
+// copy has come; when it says stop, throws WorkStopped with target as it was.
+QString BackUpLog(const QString& path, const QString& target, const WorkProgress& progress = {});
 
 namespace internal {
 // For tests: runs hook on each restore's copy, under its temporary name, before it is checked.

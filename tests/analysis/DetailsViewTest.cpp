@@ -251,7 +251,7 @@ TEST_F(DetailsFrmTest, ADamagedSamplesPageSaysTheLogIsDamaged)
     CloseLogDatabase();
     DamageRootPage(path, "DIVEDETAILS", PageDamage::Zeros);
     gv.DB = db::Database::Open(path);
-    dialogs.ExpectMsg("The log is damaged.");
+    dialogs.ExpectMsg("The data file is damaged.");
     Open(id);
     EXPECT_EQ(Form().SampleCount, 0);
     EXPECT_EQ(dialogs.Prompts().back().icon, MsgIcon::Critical);

@@ -39,7 +39,7 @@ TEST_F(CommFrmStoreTest, ALogWithDamagedSamplesIsWrittenAndItsFailedStoreSaysSo)
     ASSERT_EQ(Keys(), (std::vector<QString>{"1", "2", "3"}));
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 1);   // the unit's settings went in
     f.Cmd_ItemClick(CmdKey::SelectNew);
-    dialogs.ExpectMsg("Dive Data Error\n" + DamagedLogText(LogPath()));   // the first says it, and the save stops
+    // One message, and the save stops: the unit's settings went in, so it never says that nothing was written.
     dialogs.ExpectMsg("The unit's settings and 0 of 3 dives were stored; the rest could not be written because \""
                       + LogPath() + "\" is damaged.");
     f.Cmd_ItemClick(CmdKey::SaveDives);
@@ -70,8 +70,8 @@ TEST_F(CommFrmStoreTest, ALogFoundDamagedMidwaySaysWhatWasStored)
                    "BEGIN SELECT fail_after_the_first(); END");
     CommFrm& f = Listed();
     f.Cmd_ItemClick(CmdKey::SelectNew);
-    // The first refusal stops the save: nothing more is written to a damaged log.
-    dialogs.ExpectMsg("Error adding new dive.\n" + DamagedLogText(LogPath()));
+    // The first refusal stops the save: nothing more is written to a damaged log, and
+    // one message says what went in before it.
     dialogs.ExpectMsg("The unit's settings and 1 of 3 dives were stored; the rest could not be written because \""
                       + LogPath() + "\" is damaged.");
     f.Cmd_ItemClick(CmdKey::SaveDives);
@@ -93,7 +93,7 @@ TEST_F(CommFrmStoreTest, AStoreOntoAFullDiskSaysTheSaveFailedAndWhy)
         const QStringList texts = dialogs.MessageTexts();
         const bool failed = Status() == "Saving dives...failed.";
         const bool why = !texts.isEmpty() && texts.back().endsWith("\nThe disk is full.");
-        const bool road = !texts.isEmpty() && texts.back().startsWith("Dive Data Error\n");
+        const bool road = !texts.isEmpty() && texts.back().startsWith("Error adding new dive.\n");
         return (failed ? 1 : 0) + (why ? 2 : 0) + (road ? 4 : 0);
     });
     EXPECT_EQ(said, 7);

@@ -11,6 +11,7 @@
 #include "shell/core/LogCheck.h"
 #include "shell/core/LogOpen.h"
 #include "tests/support/DamagedPages.h"
+#include "tests/support/Files.h"
 
 #include <functional>
 
@@ -19,16 +20,26 @@ namespace {
 
 class DamagedLogRoadTest : public CommandsTest {
 protected:
-    // Three dives, then the index's first key damaged and the log opened again as the
-    // window opens a log, on the lifetime statistics (a form that writes nothing as it
-    // is left).
+    // Three dives, closed; Reopen damages the log and opens it again.
     void SetUp() override
     {
         CommandsTest::SetUp();
         AddDives(3);
         gv.rsDiveData.reset();
         gv.DB.reset();
-        FlipIndexKeyByte(logPath, "DIVEDATA_LIFETIMEDIVENO");
+        gv.LogLock.reset();
+        pristine = FileBytes(logPath);
+    }
+
+    // The log as it was after SetUp, damaged by damage and opened again as the window opens
+    // a log, on the lifetime statistics (a form that writes nothing as it is left).
+    void Reopen(const std::function<void(const QString&, const QString&)>& damage)
+    {
+        gv.rsDiveData.reset();
+        gv.DB.reset();
+        gv.LogLock.reset();
+        kvl::test::WriteFile(logPath, pristine);
+        damage(logPath, QStringLiteral("DIVEDATA_LIFETIMEDIVENO"));
         OpenedLog opened = OpenCheckedLog(logPath);
         gv.LogLock = std::move(opened.lock);
         gv.DB = std::move(opened.db);
@@ -36,10 +47,19 @@ protected:
         gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
         Side("History");
     }
+
+    QByteArray pristine;
 };
 
 TEST_F(DamagedLogRoadTest, AddDiveAndTheDownloadStopAtTheRefusalAndGoBack)
 {
+    const struct {
+        const char* name;
+        std::function<void(const QString&, const QString&)> damage;
+    } damages[] = {
+        {"a key that no longer matches its row", FlipIndexKeyByte},
+        {"a key that runs past its end (its reads fail)", OverrunIndexKey},
+    };
     const struct {
         const char* name;
         bool download;
@@ -47,15 +67,19 @@ TEST_F(DamagedLogRoadTest, AddDiveAndTheDownloadStopAtTheRefusalAndGoBack)
     // The download window refuses at Start, before the device is read, as a log that
     // takes no writes is refused there.
     comm = [](CommFrm&) { EXPECT_FALSE(LogTakesWrites()); };
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.name);
-        const QByteArray bytes = FileBytes(logPath);
-        AnswerAddDive(LtdPlace::Beginning, {}, road.download);
-        dialogs.ExpectMsg(DamagedLogText(logPath));
-        EXPECT_NO_THROW(Tool("AddDive"));
-        dialogs.VerifyAllUsed();
-        EXPECT_EQ(gv.ActiveFormID, FormCode::History);
-        EXPECT_EQ(FileBytes(logPath), bytes);
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.name);
+            Reopen(damage.damage);
+            const QByteArray bytes = FileBytes(logPath);
+            AnswerAddDive(LtdPlace::Beginning, {}, road.download);
+            dialogs.ExpectMsg(DamagedLogText(logPath));
+            EXPECT_NO_THROW(Tool("AddDive"));
+            dialogs.VerifyAllUsed();
+            EXPECT_EQ(gv.ActiveFormID, FormCode::History);
+            EXPECT_EQ(FileBytes(logPath), bytes);
+        }
     }
 }
 

@@ -102,7 +102,15 @@ int VarintLength(const QByteArray& bytes)
 
 } // namespace
 
-void FlipIndexKeyByte(const QString& path, const QString& name)
+namespace {
+
+// What is done to the first entry of an index.
+enum class KeyDamage { FlipValueBit, OverrunRecord };
+
+// The serial type of an eight-byte integer.
+constexpr char kEightByteInteger = 6;
+
+void DamageFirstIndexKey(const QString& path, const QString& name, KeyDamage damage)
 {
     const Pages pages = PagesOf(path, name);
     ASSERT_GT(pages.root, 1) << qPrintable(name);
@@ -127,6 +135,11 @@ void FlipIndexKeyByte(const QString& path, const QString& name)
         const QByteArray bytes = file.read(16);
         const int sizeLength = VarintLength(bytes);
         const qint64 record = cell + sizeLength;
+        if (damage == KeyDamage::OverrunRecord) {
+            ASSERT_TRUE(file.seek(record + 1));
+            ASSERT_EQ(file.write(&kEightByteInteger, 1), 1);
+            return;
+        }
         const uchar firstType = uchar(bytes[sizeLength + 1]);
         const qint64 keyByte = firstType == 8 || firstType == 9 ? record + 1 : record + uchar(bytes[sizeLength]);
         ASSERT_TRUE(file.seek(keyByte));
@@ -135,6 +148,18 @@ void FlipIndexKeyByte(const QString& path, const QString& name)
         ASSERT_EQ(file.write(&flipped, 1), 1);
         return;
     }
+}
+
+} // namespace
+
+void FlipIndexKeyByte(const QString& path, const QString& name)
+{
+    DamageFirstIndexKey(path, name, KeyDamage::FlipValueBit);
+}
+
+void OverrunIndexKey(const QString& path, const QString& name)
+{
+    DamageFirstIndexKey(path, name, KeyDamage::OverrunRecord);
 }
 
 void DamageRootPage(const QString& path, const QString& name, PageDamage damage)

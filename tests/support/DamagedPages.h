@@ -23,6 +23,11 @@ void RootAt(const QString& path, const QString& name, const QString& ownerName);
 // longer matches its row.
 void FlipIndexKeyByte(const QString& path, const QString& name);
 
+// Makes the first value of the index name's first entry (on its leftmost leaf page) claim
+// eight bytes, as a bad byte in the entry's header would: the entry runs past its end, and
+// a read that goes through it fails as damaged.
+void OverrunIndexKey(const QString& path, const QString& name);
+
 // Overwrites the root page (the first page of the rows) of the table or index name in
 // the log at path. The database must not be open in a connection that keeps its pages.
 void DamageRootPage(const QString& path, const QString& name, PageDamage damage);

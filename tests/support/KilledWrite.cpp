@@ -32,7 +32,11 @@ constexpr int kFillerBytes = 4000;
 // fork copies the locks that other threads (the log's check, inside the database) hold
 // at that moment, and the child would wait on them for good.
 constexpr char kChildJob[] = "KVL_TEST_KILLED_WRITE";
-enum class Job { KillASave = 1, LeaveAWal = 2 };
+enum class Job { KillASave = 1, LeaveAWal = 2, KillADeleteAll = 3 };
+
+// The tables Delete all empties.
+const char* const kDiveTables[] = {"DIVE_DC_SETTINGS", "DIVEDATA", "BUDDIES", "CAPTAIN",
+                                   "CREWS", "DIVEDETAILS", "DIVETYPES", "PHOTOS"};
 
 void KillASave(const QString& log, const QString& newName)
 {
@@ -44,6 +48,15 @@ void KillASave(const QString& log, const QString& newName)
     for (int row = 0; row < kFillerRows; ++row)
         db->Execute("INSERT INTO FILLER VALUES (zeroblob(?))", {kFillerBytes});
     _exit(0);   // killed with the save open: no commit, no rollback, the journal stays
+}
+
+void KillADeleteAll(const QString& log)
+{
+    auto db = db::Database::Open(log);
+    db->Execute("BEGIN IMMEDIATE");
+    for (const char* table : kDiveTables)
+        db->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    _exit(0);   // killed while the deleted pages sit in the cache: the journal is not yet synced
 }
 
 void LeaveAWal(const QString& log, const QString& newName)
@@ -66,6 +79,8 @@ const bool kStartedForAJob = [] {
             KillASave(parts[1], parts[2]);
         if (parts.size() == 3 && parts[0].toInt() == int(Job::LeaveAWal))
             LeaveAWal(parts[1], parts[2]);
+        if (parts.size() == 3 && parts[0].toInt() == int(Job::KillADeleteAll))
+            KillADeleteAll(parts[1]);
     } catch (...) {
     }
     _exit(1);
@@ -100,6 +115,15 @@ void KillASaveMidway(const QString& log, const QString& newName)
     ASSERT_EQ(RunJob(Job::KillASave, log, newName), 0);
     ASSERT_TRUE(QFileInfo::exists(log + "-journal"));
     ASSERT_NE(FileBytes(log), before) << "the save wrote nothing into the log before it was killed";
+}
+
+void KillADeleteAllBeforeItsJournalIsSynced(const QString& log)
+{
+    ASSERT_FALSE(kStartedForAJob);
+    const QByteArray before = FileBytes(log);
+    ASSERT_EQ(RunJob(Job::KillADeleteAll, log, QString()), 0);
+    ASSERT_EQ(FileBytes(log), before) << "the deletion wrote into the log: its journal was synced";
+    ASSERT_TRUE(FileBytes(log + "-journal").startsWith(QByteArray(8, '\0'))) << "the journal's header was written";
 }
 
 void LeaveRowsInAWal(const QString& log, const QString& newName)

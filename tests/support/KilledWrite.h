@@ -12,6 +12,11 @@ namespace kvl::test {
 // the test. The log must not be open in this process.
 void KillASaveMidway(const QString& log, const QString& newName);
 
+// Runs the deletion of every dive, all in one transaction as Delete all runs it, in a child
+// process that is killed before the transaction's journal is synced: the log's file as it
+// was, and beside it "<log>-journal" whose header is still zeros. A failure fails the test.
+void KillADeleteAllBeforeItsJournalIsSynced(const QString& log);
+
 // Turns the log into one that keeps its writes in a "-wal" and changes every diver's
 // name to newName there, in a child process that ends with the connection open: the
 // new name is in "<log>-wal" only. A failure fails the test.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace kvl::device {
 namespace {
 
@@ -263,9 +265,19 @@ struct FailureCase {
 
 class ConvertFailure : public ConvertDiveTest, public ::testing::WithParamInterface<FailureCase> {};
 
+// fail_with(code): fails the statement that calls it with SQLite's result code, as the
+// file or the disk would.
+void FailWithCode(sqlite3_context* context, int, sqlite3_value** args)
+{
+    sqlite3_result_error_code(context, sqlite3_value_int(args[0]));
+}
+
 TEST_P(ConvertFailure, LeavesTheLogAsItWasAndSaysWhichStepFailed)
 {
     const FailureCase& c = GetParam();
+    ASSERT_EQ(sqlite3_create_function(db->Handle(), "fail_with", 1, SQLITE_UTF8, nullptr, FailWithCode, nullptr,
+                                      nullptr),
+              SQLITE_OK);
     db->Execute(c.trigger);
     dive.shiftLaterDives = c.shift;
     const ConvertResult r = ConvertDive(*db, img.bytes, dive);
@@ -291,7 +303,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "Dive Data Error"},
         FailureCase{"WritingTheSettingsCopy",
                     "CREATE TRIGGER t BEFORE INSERT ON DIVE_DC_SETTINGS BEGIN SELECT RAISE(ABORT, 'x'); END",
-                    false, "Dive Data Error"}),
+                    false, "Dive Data Error"},
+        // A failure of the file, not of the dive's data, is not said as the dive's.
+        FailureCase{"WritingSamplesOntoAFullDisk",
+                    "CREATE TRIGGER t BEFORE INSERT ON DIVEDETAILS BEGIN SELECT fail_with(13); END", false,
+                    "Error adding new dive."},
+        FailureCase{"WritingTheSettingsCopyIntoADamagedLog",
+                    "CREATE TRIGGER t BEFORE INSERT ON DIVE_DC_SETTINGS BEGIN SELECT fail_with(11); END", false,
+                    "Error adding new dive."}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

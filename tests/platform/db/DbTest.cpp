@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -676,8 +677,9 @@ TEST_F(DbTest, DamagedFilesGiveDbError)
     EXPECT_EQ(ErrorOf([&] { Database::Open(dir.filePath("empty.dlg")); }), SQLITE_NOTADB);
 }
 
-// A write that fails for a cause the diver can act on reads as that cause in one
-// sentence; SQLite's own text and the statement stay in what() for the log.
+// A failure for a cause the diver can act on reads as that cause in one sentence, which
+// names the data file as the window does; SQLite's own text and the statement stay in
+// what() for the log.
 TEST_F(DbTest, WriteFailuresSpeakTheDiversLanguage)
 {
     const auto failureOf = [](const std::function<void()>& write) -> std::optional<DbError> {
@@ -694,20 +696,20 @@ TEST_F(DbTest, WriteFailuresSpeakTheDiversLanguage)
         const char* sentence;
         std::function<void()> write;
     } cases[] = {
-        {"The log is read-only.", [&] { Database::Open(path, OpenMode::ReadOnly)->Execute(update); }},
+        {"The data file is read-only.", [&] { Database::Open(path, OpenMode::ReadOnly)->Execute(update); }},
         {"The disk is full.",
          [&] {
              auto log = Database::Open(path);
              log->Execute("PRAGMA max_page_count = " + log->Scalar("PRAGMA page_count").ToString());
              log->Execute("INSERT INTO SITES (SITE) VALUES (?)", {QString(20000, 'x')});
          }},
-        {"The log is in use by another program.",
+        {"The data file is in use by another program.",
          [&] {
              auto other = Database::Open(path);
              other->Execute("BEGIN EXCLUSIVE");
              Database::Open(path, OpenMode::ReadOnly);   // reading the schema waits, then gives up
          }},
-        {"The log's folder is gone.",
+        {"The data file's folder is gone.",
          [&] {
              QTemporaryDir folder;
              const QString moved = folder.filePath("log.dlg");
@@ -716,6 +718,20 @@ TEST_F(DbTest, WriteFailuresSpeakTheDiversLanguage)
              ASSERT_TRUE(folder.remove());
              log->Execute(update);
          }},
+        {"The data file's folder is gone.", [&] { Database::Open(dir.filePath("gone/log.dlg")); }},
+        {"The data file is gone.", [&] { Database::Open(dir.filePath("missing.dlg")); }},
+        {"The data file cannot be opened: Is a directory.", [&] { Database::Open(dir.path()); }},
+        {"The data file cannot be opened: Permission denied.",
+         [&] {   // as SQLite throws it for a file the user may not open (the tests may run as root)
+             throw DbError(SQLITE_CANTOPEN, "unable to open database file", {}, SQLITE_CANTOPEN, EACCES, path);
+         }},
+        {"The data file is damaged.",
+         [&] {
+             const QString noise = dir.filePath("noise.dlg");
+             kvl::test::WriteFile(noise, QByteArray(4096, 'x'));
+             Database::Open(noise);
+         }},
+        {"The data file is being checked.", [] { throw WriteHeld(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sentence);

@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include <sqlite3.h>
+
 namespace kvl {
 namespace {
 
@@ -133,7 +135,8 @@ TEST_F(FirstWriteCheckTest, EachOpeningChecksAgain)
 
 // The check runs beside the window from the opening; the first write waits for its
 // verdict through the installed waiter. A write let in by the events that wait lets run
-// is turned away, not let in unchecked; the waiting write then takes the verdict.
+// is turned away, not let in unchecked, and its road's message says why beneath it; the
+// waiting write then takes the verdict.
 TEST_F(FirstWriteCheckTest, TheFirstWriteWaitsForTheVerdictAndAWriteWhileItWaitsIsTurnedAway)
 {
     OpenCrafted(kCraftedLogs[std::size(kCraftedLogs) - 1]);
@@ -144,16 +147,53 @@ TEST_F(FirstWriteCheckTest, TheFirstWriteWaitsForTheVerdictAndAWriteWhileItWaits
     int waits = 0;
     InstallCheckWaiter([&waits](const CheckWait& wait) {
         ++waits;
-        EXPECT_THROW(gv.DB->Execute("Update DIVEDATA set MEMO = 'inner' where DIVEID = 2"), db::DbError);
+        try {
+            gv.DB->Execute("Update DIVEDATA set MEMO = 'inner' where DIVEID = 2");
+            ADD_FAILURE() << "the write while the first one waits went in";
+        } catch (const db::DbError&) {
+            ShowWriteFailure("Could not save the dive.");
+        }
         while (!wait.finished()) {
         }
         return true;
     });
+    dialogs.ExpectMsg("Could not save the dive.\nThe data file is being checked.");
     EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'outer' where DIVEID = 1"), 1);
     EXPECT_EQ(gv.DB->Execute("Update DIVEDATA set MEMO = 'again' where DIVEID = 3"), 1);
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(memoOf(1), "outer");
     EXPECT_EQ(memoOf(2), before);
+}
+
+// A read that failed on a road is said in words that are never empty: the log's refusal
+// when it has one, else the failure's cause, else its own reason.
+TEST_F(FirstWriteCheckTest, AFailedReadIsSaidByItsCause)
+{
+    const CraftedLog& sound = kCraftedLogs[std::size(kCraftedLogs) - 1];
+    const struct {
+        const char* name;
+        const CraftedLog& log;
+        db::DbError failure;
+        std::function<QString(const QString& path)> said;
+    } cases[] = {
+        {"damage the check has not yet judged", sound, db::DbError(SQLITE_CORRUPT, "database disk image is malformed"),
+         DamagedLogText},
+        {"a read on a log refused as damaged", kCraftedLogs[0], db::DbError(SQLITE_BUSY, "database is locked"),
+         DamagedLogText},
+        {"a busy log", sound, db::DbError(SQLITE_BUSY, "database is locked"),
+         [](const QString&) { return QStringLiteral("The data file is in use by another program."); }},
+        {"a failure of no known cause", sound, db::DbError(SQLITE_ERROR, "no such column: X"),
+         [](const QString&) { return QStringLiteral("no such column: X"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = OpenCrafted(c.log);
+        if (&c.log != &sound) {
+            dialogs.ExpectMsg(DamagedLogText(path));
+            EXPECT_FALSE(LogTakesWrites());
+        }
+        EXPECT_EQ(ReadFailureText(c.failure), c.said(path));
+    }
 }
 
 } // namespace

@@ -195,6 +195,51 @@ TEST_F(LogRestoreTest, JournalsSetAsideByAKilledRestoreAreDealtWithNextTime)
     }
 }
 
+// A journal left beside a log at its next open: one a killed write never synced holds
+// nothing and goes; one that holds pages is rolled back into the log, as the database
+// does; one that belongs to a write still going on stays.
+TEST_F(LogRestoreTest, AJournalLeftBesideTheLogGoesAtTheNextOpenOnlyWhenItHoldsNothing)
+{
+    const auto dives = [](db::Database& log) { return log.Scalar("SELECT count(*) FROM DIVEDATA").ToLong(); };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        bool writerGoesOn;
+    } cases[] = {
+        {"a Delete all killed before its journal was synced",
+         [&] { test::KillADeleteAllBeforeItsJournalIsSynced(target); }, false},
+        {"an empty journal", [&] { WriteFile(target + "-journal", {}); }, false},
+        {"a save killed midway (rolled back)", [&] { test::KillASaveMidway(target, "Killed"); }, false},
+        {"the journal of a deletion still going on (stays)", [] {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshTarget();
+        const qint64 divesBefore = dives(*db::Database::Open(target));
+        ASSERT_GT(divesBefore, 0);
+        c.leave();
+        std::unique_ptr<db::Database> writer;
+        if (c.writerGoesOn) {
+            writer = db::Database::Open(target);
+            writer->Execute("BEGIN IMMEDIATE");
+            writer->Execute("DELETE FROM DIVEDATA");
+            ASSERT_TRUE(FileBytes(target + "-journal").startsWith(QByteArray(8, '\0')));
+            RemoveColdJournal(target);
+            EXPECT_TRUE(QFile::exists(target + "-journal"));
+            writer->Execute("ROLLBACK");
+            continue;
+        }
+        {
+            const OpenedLog opened = OpenCheckedLog(target);
+            EXPECT_EQ(dives(*opened.db), divesBefore);
+            EXPECT_EQ(DiverName(*opened.db),
+                      DiverName(*db::Database::Open(test::SampleLogPath(), db::OpenMode::ReadOnly)));
+            EXPECT_FALSE(QFile::exists(target + "-journal"));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Trip.dlg"});
+    }
+}
+
 // Bytes of filler between the backup's first pages and its last, so the copy reads its
 // two ends more than a chunk apart.
 constexpr int kFillerRows = 800;
@@ -264,30 +309,64 @@ private:
     pid_t pid_ = -1;
 };
 
+// Makes the file at source a log that keeps journal, with its far row, and runs copy on
+// it while PairedWriter writes it, each chunk of the copy leaving the writer time to
+// commit; the file at copied is then a sound log of one state of source: the two rows
+// written together agree.
+void ExpectOneStateCopied(const QString& source, const QString& copied, Journal journal,
+                          const std::function<QString(const WorkProgress&)>& copy)
+{
+    SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
+    QFile::remove(source);
+    QFile::remove(copied);
+    ASSERT_TRUE(QFile::copy(test::SampleLogPath(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    AddFarRow(source, journal);
+    {
+        PairedWriter writer(source);
+        const auto slowly = [](qint64, qint64) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return true;
+        };
+        EXPECT_EQ(copy(slowly), QString());
+        EXPECT_TRUE(writer.Writing()) << "the writer stopped: the copy proves nothing";
+    }
+    EXPECT_NO_THROW(CheckLogFile(copied, LogUse::Restore));
+    auto result = db::Database::Open(copied, db::OpenMode::ReadOnly);
+    EXPECT_EQ(DiverName(*result), result->Scalar("SELECT V FROM LATE").ToString());
+    EXPECT_NE(DiverName(*result), "0");
+}
+
 // A backup another program writes while it is restored gives a log of one of its states:
 // the two rows written together agree, whichever journal the backup keeps.
 TEST_F(LogRestoreTest, ABackupWrittenWhileItIsRestoredGivesALogOfOneOfItsStates)
 {
-    for (const Journal journal : {Journal::Rollback, Journal::Wal}) {
-        SCOPED_TRACE(journal == Journal::Rollback ? "rollback journal" : "-wal");
-        QFile::remove(backup);
-        ASSERT_TRUE(QFile::copy(test::SampleLogPath(), backup));
-        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner);
-        AddFarRow(backup, journal);
-        {
-            PairedWriter writer(backup);
-            // Each chunk of the copy leaves the writer time to commit.
-            const auto slowly = [](qint64, qint64) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                return true;
-            };
-            EXPECT_EQ(RestoreBackup(backup, target, {}, slowly), QString());
-            EXPECT_TRUE(writer.Writing()) << "the writer stopped: the restore proves nothing";
-        }
-        auto restored = db::Database::Open(target, db::OpenMode::ReadOnly);
-        EXPECT_EQ(DiverName(*restored), restored->Scalar("SELECT V FROM LATE").ToString());
-        EXPECT_NE(DiverName(*restored), "0");
-    }
+    for (const Journal journal : {Journal::Rollback, Journal::Wal})
+        ExpectOneStateCopied(backup, target, journal,
+                             [&](const WorkProgress& slowly) { return RestoreBackup(backup, target, {}, slowly); });
+}
+
+// A log another program writes while it is backed up gives a backup of one of its states,
+// sound as a log, whichever journal the log keeps.
+TEST_F(LogRestoreTest, ALogWrittenWhileItIsBackedUpGivesABackupOfOneOfItsStates)
+{
+    const QString copy = Home() + "/Trip-copy.bak";
+    for (const Journal journal : {Journal::Rollback, Journal::Wal})
+        ExpectOneStateCopied(backup, copy, journal,
+                             [&](const WorkProgress& slowly) { return BackUpLog(backup, copy, slowly); });
+}
+
+// A backup stopped on the way, or one that cannot be written, leaves the target as it was.
+TEST_F(LogRestoreTest, ABackupStoppedOrFailedLeavesTheTargetAsItWas)
+{
+    const QString old = Home() + "/Old.bak";
+    WriteFile(old, "earlier backup");
+    EXPECT_THROW(BackUpLog(backup, old, [](qint64, qint64) { return false; }), WorkStopped);
+    EXPECT_EQ(FileBytes(old), "earlier backup");
+    const QString missing = Home() + "/missing.dlg";
+    EXPECT_EQ(BackUpLog(missing, old), QFileInfo(missing).absoluteFilePath() + ": The data file is gone.");
+    EXPECT_EQ(FileBytes(old), "earlier backup");
+    EXPECT_EQ(QDir(Home()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Old.bak", "Trip.bak"}));
 }
 
 // Cancel during the copy, or once the copy is whole and on the disk: the old log and the
