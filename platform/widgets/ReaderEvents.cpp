@@ -1,6 +1,7 @@
 #include "platform/widgets/ReaderEvents.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/HeldKeys.h"
 #include "platform/widgets/TickListAccessible.h"
 
 #include <QAccessible>
@@ -228,6 +229,7 @@ void UseReaderEventOrder()
     static const bool installed = [] {
         QAccessible::installUpdateHandler(&Tell);
         UseTickListReaders();
+        LetGoOfHeldAltPresses();
         qApp->installEventFilter(new FocusWatch(qApp));
         return true;
     }();
