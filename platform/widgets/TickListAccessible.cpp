@@ -642,6 +642,16 @@ private:
 // itself last, after any line it makes current on the way.
 class CurrentTeller : public QObject {
 public:
+    // Watches the view once, however often its reader is made.
+    static void Watch(QAbstractItemView& view)
+    {
+        constexpr char kTellsCurrent[] = "kvlTellsCurrentLine";
+        if (view.property(kTellsCurrent).toBool())
+            return;
+        view.setProperty(kTellsCurrent, true);
+        view.installEventFilter(new CurrentTeller(&view));
+    }
+
     explicit CurrentTeller(QAbstractItemView* view) : QObject(view) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -670,6 +680,7 @@ QAccessibleInterface* TickListFactory(const QString&, QObject* object)
     const bool list = qobject_cast<QListView*>(view) && !dropDown;
     if (!(view->property(kProgramReader).toBool() || qobject_cast<QTreeView*>(view) || list))
         return nullptr;
+    CurrentTeller::Watch(*view);
     return new TickListAccessible(view);
 }
 
@@ -703,10 +714,8 @@ void ReadByProgramReader(QAbstractItemView& view)
 void ReadTicksAsCheckBoxes(QAbstractItemView& view)
 {
     ReadByProgramReader(view);
-    if (view.property(kReadTicks).toBool())
-        return;
     view.setProperty(kReadTicks, true);
-    view.installEventFilter(new CurrentTeller(&view));
+    CurrentTeller::Watch(view);
 }
 
 } // namespace kvl

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QTimer>
 #include <QTreeView>
@@ -122,8 +123,11 @@ protected:
             PressKey(Qt::Key_Backspace);   // up to the folder of five
             view = ShownView(dialog, folder);
             ASSERT_NE(view, nullptr);
+            dialog.findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
             view->setFocus(Qt::TabFocusReason);
             ASSERT_TRUE(EventsUntil([view] { return view->hasFocus(); }));
+            ExpectHeardAsMarked(reader, *view, "the list entered by Tab");
             PressKey(Qt::Key_Home);
             ExpectHeardAsMarked(reader, *view, "the folder's first entry");
             EXPECT_EQ(view->currentIndex().row(), 0);
