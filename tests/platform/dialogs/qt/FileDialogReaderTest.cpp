@@ -106,6 +106,14 @@ protected:
                 told = {event.name, event.row};
         EXPECT_EQ(told.name, expected.name) << qPrintable(step);
         EXPECT_EQ(told.row, expected.row) << qPrintable(step);
+        // The view not shown (the detail view behind a list) follows the same entry; told
+        // of it too, a reader would take it for the focus and say nothing.
+        for (const ToldEvent& event : reader.Told()) {
+            const auto* widget = qobject_cast<const QWidget*>(event.object.data());
+            if (event.type == QAccessible::Focus && widget) {
+                EXPECT_TRUE(widget->isVisible()) << qPrintable(step) << ": " << widget->objectName().toStdString();
+            }
+        }
     }
 
     // Walks the dialog by keys in each view mode; then cancels it.
