@@ -562,15 +562,22 @@ private:
     }
 
     // The view shows another part of its model (a file dialog has entered a folder): once
-    // the change is done, its current entry is told anew, as of the folder now shown.
+    // the change is done, its current entry is told anew, as of the folder now shown, or
+    // the view itself (its entries counted) while none is marked.
     void LookForNewRoot()
     {
         QMetaObject::invokeMethod(&guard_, [this] {
             if (View()->rootIndex() == shownRoot_)
                 return;
             shownRoot_ = View()->rootIndex();
-            if (QAccessible::queryAccessibleInterface(View()) == this)
-                TellCurrent();
+            if (QAccessible::queryAccessibleInterface(View()) != this || !View()->hasFocus())
+                return;
+            if (Layout().RowOf(View()->currentIndex()) >= 0)
+                return TellCurrent();
+            QAccessibleEvent event(View(), QAccessible::Focus);
+            const bool wasTelling = std::exchange(tellingOwn, true);
+            QAccessible::updateAccessibility(&event);
+            tellingOwn = wasTelling;
         }, Qt::QueuedConnection);
     }
 

@@ -98,8 +98,10 @@ protected:
     {
         QApplication::processEvents();
         const QModelIndex marked = view.currentIndex();
-        ASSERT_TRUE(marked.isValid()) << qPrintable(step);
-        const Heard expected{marked.siblingAtColumn(0).data().toString(), marked.row()};
+        // With no entry marked (a folder just entered), the view itself, its entries counted.
+        const Heard expected = marked.isValid() && marked.parent() == view.rootIndex()
+                                   ? Heard{marked.siblingAtColumn(0).data().toString(), marked.row()}
+                                   : Heard{QAccessible::queryAccessibleInterface(&view)->text(QAccessible::Name), -1};
         Heard told;
         for (const ToldEvent& event : reader.Told())
             if (event.type == QAccessible::Focus && event.object == &view)
@@ -131,6 +133,7 @@ protected:
             PressKey(Qt::Key_Backspace);   // up to the folder of five
             view = ShownView(dialog, folder);
             ASSERT_NE(view, nullptr);
+            ExpectHeardAsMarked(reader, *view, "the folder entered by Backspace");
             dialog.findChild<QLineEdit*>()->setFocus(Qt::TabFocusReason);
             QApplication::processEvents();
             view->setFocus(Qt::TabFocusReason);
