@@ -69,6 +69,7 @@ AddDiveOption::AddDiveOption(QWidget* parent) : QDialog(parent)
         Option2[i] = new QRadioButton(QString::fromLatin1(captions[i]), frame2);
         Text1[i] = new QLineEdit(frame2);
         Text1[i]->installEventFilter(this);
+        connect(Text1[i], &QLineEdit::textEdited, this, [this, i] { ChoosePlace(i); });
         // "Life Time Dive No. at end of the dives list": each box after its place.
         Text1[i]->setAccessibleName(NameOfCaption(number->text()) + QStringLiteral(" at ") +
                                     Option2[i]->text().simplified());
@@ -178,20 +179,30 @@ void AddDiveOption::SmartUI1_ItemClick()
     reject();
 }
 
-void AddDiveOption::Text1_GotFocus(int index)
+void AddDiveOption::ChoosePlace(int index)
 {
-    if (!Option2[index]->isEnabled())
-        return;
-    Option2[index]->setChecked(true);
-    Text1[index]->selectAll();
+    if (Option2[index]->isEnabled())
+        Option2[index]->setChecked(true);
 }
 
+void AddDiveOption::Text1_GotFocus(int index)
+{
+    if (Option2[index]->isEnabled())
+        Text1[index]->selectAll();
+}
+
+// The diver chooses a place by its option, by a click on its box or by typing into the
+// box; a box the focus only passes (Tab on the way to OK) leaves the choice as it was.
 bool AddDiveOption::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn)
-        for (int i = 0; i < 3; ++i)
-            if (watched == Text1[i])
-                Text1_GotFocus(i);
+    for (int i = 0; i < 3; ++i) {
+        if (watched != Text1[i])
+            continue;
+        if (event->type() == QEvent::FocusIn)
+            Text1_GotFocus(i);
+        else if (event->type() == QEvent::MouseButtonPress)
+            ChoosePlace(i);
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -41,6 +41,7 @@ protected:
 
 private:
     void Form_Load();
+    void ChoosePlace(int index);
     AddDiveChoice Choice() const;
 };
 

@@ -133,6 +133,7 @@ public:
     void Dive_AddDel_Popup_ItemClick(const QString& key);
 
 private:
+    void ShowRenumberedLTD();
     void CreateControls();
     void LayOutForm();
     QLayout* DiveColumn();

@@ -564,6 +564,15 @@ void DiveFrm::ReadBackChoices()
     d.MEMO = MemoTxt().Text();
 }
 
+// A new date or time gives the dive the lifetime number of its new place: the record
+// reads it back from the log and shows the number the log now holds.
+void DiveFrm::ShowRenumberedLTD()
+{
+    ShowCurrentLTD();
+    loaded_.LIFETIMEDIVENO = gv.CurrentDive.LIFETIMEDIVENO;
+    Text3(DiveText::LifeTimeDiveNo).setText(NumberText(gv.CurrentDive.LIFETIMEDIVENO));
+}
+
 bool DiveFrm::DIVE_Update_DiveData()
 {
     if (gv.DiveChanged == kDiveRefused)
@@ -590,7 +599,7 @@ bool DiveFrm::DIVE_Update_DiveData()
         loaded_ = gv.CurrentDive;
         model_.reset();
         if (renumber)
-            ShowCurrentLTD();
+            ShowRenumberedLTD();
     }
     gv.IsNewDive = false;
     return true;

@@ -10,6 +10,7 @@
 #include "shell/core/StateCodes.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -156,17 +157,21 @@ void RunPrintStep(const ReportJob& job)
     if (printStep)
         return printStep(job);
     // A long report shows its progress, and Cancel ends the command with nothing shown
-    // or written.
+    // or written. That it was cancelled is told over the window the progress window stood
+    // over: as the progress window goes, no window may be active yet.
     bool stopped = false;
-    PrintPreview preview(job.title, [job, &stopped](Printer& printer) {
-        ProgressWindow progress(QApplication::activeWindow(), job.title, "Preparing the report...");
+    QPointer<QWidget> cameFrom = QApplication::activeWindow();
+    PrintPreview preview(job.title, [job, &stopped, &cameFrom](Printer& printer) {
+        if (QWidget* over = QApplication::activeWindow())
+            cameFrom = over;
+        ProgressWindow progress(cameFrom, job.title, "Preparing the report...");
         const bool drawn = DrawReport(printer, job, progress.Step());
         stopped = progress.Cancelled();
         return drawn;
     });
     if (!stopped)
         ShowModal(preview);
-    else if (QWidget* window = QApplication::activeWindow())
+    else if (QWidget* window = cameFrom ? cameFrom.data() : QApplication::activeWindow())
         Announce(*window, QStringLiteral("The report was cancelled."));
 }
 

@@ -1,9 +1,13 @@
 #include "platform/widgets/ProgressWindow.h"
 
+#include "platform/widgets/ReaderEvents.h"
+
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -66,6 +70,49 @@ protected:
     }
 };
 
+// A reader hears the window as it shows, however short the work: a window that comes
+// and goes within a second or two is otherwise gone before a busy reader has read it.
+// A window that stays until its work ends and goes with it tells the end over the window
+// the diver comes back to; one the diver cancelled hides at once and tells nothing more.
+class ToldToReader : public QObject {
+public:
+    ToldToReader(QProgressDialog& dialog, const QString& title, const QString& label, CancelButton cancel)
+        : QObject(&dialog), cameFrom_(dialog.parentWidget()), title_(title),
+          shown_(cancel == CancelButton::Shown ? QStringLiteral("%1: %2 Escape cancels.").arg(title, label)
+                                               : QStringLiteral("%1: %2").arg(title, label))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !showing_) {
+            showing_ = true;
+            Announce(*static_cast<QWidget*>(watched), shown_);
+        } else if (event->type() == QEvent::Hide && showing_) {
+            showing_ = false;
+            // A window that goes with its work hides as it is destroyed, when it is no
+            // longer a progress window; one hidden while it lives was cancelled.
+            if (!qobject_cast<QProgressDialog*>(watched))
+                TellEnd(watched);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void TellEnd(const QObject* going) const
+    {
+        QWidget* back = cameFrom_ ? cameFrom_.data() : QApplication::activeWindow();
+        if (back && back != going)
+            Announce(*back, QStringLiteral("%1 done.").arg(title_));
+    }
+
+    QPointer<QWidget> cameFrom_;
+    QString title_;
+    QString shown_;
+    bool showing_ = false;
+};
+
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label, CancelButton cancel)
@@ -80,6 +127,7 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QStr
     for (QWidget* part : dialog_.findChildren<QWidget*>())
         part->installEventFilter(readerKeys);
     dialog_.setWindowTitle(title);
+    dialog_.installEventFilter(new ToldToReader(dialog_, title, label, cancel));
     // A short label would make a window too narrow for its title, which the title bar cuts.
     dialog_.setMinimumWidth(dialog_.fontMetrics().horizontalAdvance(title) + TitleBarRoomPx);
     dialog_.setWindowModality(Qt::WindowModal);
@@ -104,9 +152,11 @@ QEventLoop::ProcessEventsFlags ProgressWindow::EventsLetIn() const
     return dialog_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
 }
 
+// A window the diver cancelled stays hidden while its work winds down: Qt's progress
+// dialog, given a value after its Cancel, shows again.
 void ProgressWindow::Show(qint64 done, qint64 total)
 {
-    if (total > 0)
+    if (total > 0 && !Cancelled())
         dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps - 1)));
 }
 
@@ -132,7 +182,7 @@ bool ProgressWindow::Wait(qint64 done, qint64 total)
         dialog_.setRange(0, maximum);
         dialog_.setValue(0);   // the window shows half a second from now, as Report's does
     }
-    if (total > 0 && done > 0)
+    if (total > 0 && done > 0 && !Cancelled())
         dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 1, Steps - 1)));
     QEventLoop loop;
     QTimer::singleShot(BarEveryMs, &loop, &QEventLoop::quit);

@@ -1,6 +1,7 @@
 #include "platform/widgets/ReaderEvents.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/HeldKeys.h"
 #include "platform/widgets/TickListAccessible.h"
 
 #include <QAccessible>
@@ -132,10 +133,19 @@ bool ProgressTooSoon(const QAccessibleEvent& event)
     return pace.TooSoon(bar, bar->value() == bar->maximum());
 }
 
+// A widget out of sight never has the keys, whatever Qt says: a file dialog's hidden view
+// (its detail view while it shows a list) follows the shown one's current entry, and a
+// reader told of both would take the hidden one's for the focus and say nothing.
+bool FocusOutOfSight(const QAccessibleEvent& event)
+{
+    const auto* widget = qobject_cast<const QWidget*>(event.object());
+    return event.type() == QAccessible::Focus && widget && !widget->isVisible();
+}
+
 bool Held(const Gate& gate, const QAccessibleEvent& event)
 {
     const QAccessible::Event type = event.type();
-    if (ProgressTooSoon(event))
+    if (ProgressTooSoon(event) || FocusOutOfSight(event))
         return true;
     if (CaretOrSelection(type) && (Within(gate.taking, event.object()) || Within(gate.leaving, event.object())))
         return true;
@@ -228,6 +238,7 @@ void UseReaderEventOrder()
     static const bool installed = [] {
         QAccessible::installUpdateHandler(&Tell);
         UseTickListReaders();
+        LetGoOfHeldAltPresses();
         qApp->installEventFilter(new FocusWatch(qApp));
         return true;
     }();

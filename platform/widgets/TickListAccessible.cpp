@@ -7,12 +7,14 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QHeaderView>
+#include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
 #include <QTreeView>
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace kvl {
@@ -20,16 +22,24 @@ namespace kvl {
 namespace {
 
 constexpr char kReadTicks[] = "kvlReadTicksAsCheckBoxes";
+constexpr char kProgramReader[] = "kvlReadByProgramReader";
 
 // Where the view's items stand among the children as Qt numbers them: a header row
 // first (and in a table a header column first in each row), then the rows one after
-// another; a tree's rows are its shown lines, a table's rows are the model's. The
-// columns are the shown ones: a reader is told neither of nor about a hidden column.
+// another; a tree's rows are its shown lines, a table's and a list's rows are the
+// model's, and a list has no headers. All count from the view's root (a file list shows
+// one folder of its model). The columns are the shown ones (a list shows one): a reader
+// is told neither of nor about a hidden column.
 class ItemLayout {
 public:
-    explicit ItemLayout(const QAbstractItemView& view) : view_(view), tree_(qobject_cast<const QTreeView*>(&view)) {}
+    explicit ItemLayout(const QAbstractItemView& view)
+        : view_(view), tree_(qobject_cast<const QTreeView*>(&view)), list_(qobject_cast<const QListView*>(&view)),
+          root_(view.rootIndex())
+    {
+    }
 
-    int HeaderColumns() const { return tree_ ? 0 : 1; }
+    int HeaderRows() const { return list_ ? 0 : 1; }
+    int HeaderColumns() const { return tree_ || list_ ? 0 : 1; }
     int Columns() const { return static_cast<int>(ShownColumns().size()); }
     // The model's column of a shown one (-1 for none), and the other way round.
     int ModelColumn(int shown) const
@@ -42,7 +52,7 @@ public:
     int Rows() const
     {
         if (!tree_)
-            return view_.model() ? view_.model()->rowCount() : 0;
+            return view_.model() ? view_.model()->rowCount(root_) : 0;
         int rows = 0;
         for (QModelIndex at = FirstLine(); at.isValid(); at = tree_->indexBelow(at))
             ++rows;
@@ -51,7 +61,7 @@ public:
     int RowOf(const QModelIndex& index) const
     {
         if (!tree_)
-            return index.row();
+            return index.isValid() && index.parent() == root_ ? index.row() : -1;
         const QModelIndex line = index.siblingAtColumn(0);
         int row = 0;
         for (QModelIndex at = FirstLine(); at.isValid(); at = tree_->indexBelow(at), ++row)
@@ -65,7 +75,7 @@ public:
         if (!view_.model() || row < 0 || column < 0)
             return {};
         if (!tree_)
-            return view_.model()->index(row, column);
+            return view_.model()->index(row, column, root_);
         QModelIndex at = FirstLine();
         for (; at.isValid() && row > 0; --row)
             at = tree_->indexBelow(at);
@@ -73,6 +83,8 @@ public:
     }
     QHeaderView* Header(Qt::Orientation orientation) const
     {
+        if (list_)
+            return nullptr;
         if (tree_)
             return orientation == Qt::Horizontal ? tree_->header() : nullptr;
         const auto* table = qobject_cast<const QTableView*>(&view_);
@@ -82,9 +94,11 @@ public:
 private:
     QList<int> ShownColumns() const
     {
+        if (list_)
+            return {list_->modelColumn()};
         QList<int> columns;
         const QHeaderView* header = Header(Qt::Horizontal);
-        for (int column = 0; view_.model() && column < view_.model()->columnCount(); ++column)
+        for (int column = 0; view_.model() && column < view_.model()->columnCount(root_); ++column)
             if (!header || !header->isSectionHidden(column))
                 columns << column;
         return columns;
@@ -92,14 +106,70 @@ private:
     QModelIndex FirstLine() const
     {
         const QAbstractItemModel* model = view_.model();
-        for (int row = 0; model && row < model->rowCount(); ++row)
-            if (!tree_->isRowHidden(row, QModelIndex()))
-                return model->index(row, 0);
+        for (int row = 0; model && row < model->rowCount(root_); ++row)
+            if (!tree_->isRowHidden(row, root_))
+                return model->index(row, 0, root_);
         return {};
     }
 
     const QAbstractItemView& view_;
     const QTreeView* tree_;
+    const QListView* list_;
+    const QModelIndex root_;
+};
+
+// The parts made for a view's cells as a reader asks for them. The parts asked for longest
+// ago go as new ones come: a reader that walks every cell of a long grid leaves a few
+// screens' worth of them, not one for each cell.
+template <typename Key>
+class KeptParts {
+public:
+    KeptParts() = default;
+    KeptParts(const KeptParts&) = delete;
+    KeptParts& operator=(const KeptParts&) = delete;
+    ~KeptParts() { Forget(); }
+
+    template <typename Make>
+    QAccessibleInterface* Part(const Key& key, const Make& make)
+    {
+        constexpr qsizetype kPartsKept = 1024;
+        if (const auto found = ids_.constFind(key); found != ids_.cend())
+            return QAccessible::accessibleInterface(found.value());
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(make());
+        ids_.insert(key, id);
+        made_.push_back(key);
+        while (qsizetype(made_.size()) > kPartsKept) {
+            if (const auto gone = ids_.constFind(made_.front()); gone != ids_.cend()) {
+                QAccessible::deleteAccessibleInterface(gone.value());
+                ids_.erase(gone);
+            }
+            made_.pop_front();
+        }
+        return QAccessible::accessibleInterface(id);
+    }
+    Key KeyOf(QAccessible::Id id, const Key& none) const { return ids_.key(id, none); }
+    // Lets go of every part but the one of `spare`: the keys may have moved with the rows,
+    // so each is compared as it stands now.
+    void Forget(const Key& spare = Key())
+    {
+        QAccessible::Id spared = 0;
+        for (auto it = ids_.cbegin(); it != ids_.cend(); ++it) {
+            if (spare != Key() && it.key() == spare)
+                spared = it.value();
+            else
+                QAccessible::deleteAccessibleInterface(it.value());
+        }
+        ids_.clear();
+        made_.clear();
+        if (spared) {
+            ids_.insert(spare, spared);
+            made_.push_back(spare);
+        }
+    }
+
+private:
+    QHash<Key, QAccessible::Id> ids_;
+    std::deque<Key> made_;   // the keys, oldest first
 };
 
 // What the cells and headers share: they belong to a view.
@@ -192,6 +262,8 @@ public:
     {
         if (Tickable())
             return QAccessible::CheckBox;
+        if (qobject_cast<const QListView*>(view_.data()))
+            return QAccessible::ListItem;
         return qobject_cast<const QTreeView*>(view_.data()) ? QAccessible::TreeItem : QAccessible::Cell;
     }
     QAccessible::State state() const override
@@ -216,6 +288,11 @@ public:
             state.checked = tick == Qt::Checked;
             state.checkStateMixed = tick == Qt::PartiallyChecked;
         }
+        if (Expandable()) {
+            state.expandable = true;
+            state.expanded = Tree()->isExpanded(index_);
+            state.collapsed = !state.expanded;
+        }
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -234,8 +311,9 @@ public:
     QList<QAccessibleInterface*> columnHeaderCells() const override
     {
         QAccessibleInterface* view = parent();
-        QAccessibleInterface* header = view && isValid() ? view->child(ItemLayout(*view_).HeaderColumns() + columnIndex())
-                                                         : nullptr;
+        const bool headed = isValid() && ItemLayout(*view_).HeaderRows() > 0;
+        QAccessibleInterface* header = view && headed ? view->child(ItemLayout(*view_).HeaderColumns() + columnIndex())
+                                                      : nullptr;
         return header ? QList<QAccessibleInterface*>{header} : QList<QAccessibleInterface*>{};
     }
     QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
@@ -248,10 +326,25 @@ public:
     // Named "toggle" in lower case: a screen reader reads a cell's tick only when the cell
     // offers an action of that name (Qt's own name is "Toggle").
     static QString ReaderToggle() { return QStringLiteral("toggle"); }
-    QStringList actionNames() const override { return Tickable() ? QStringList{ReaderToggle()} : QStringList{}; }
-    // The reader's toggle ticks as the user's click on the tick box does.
+    static QString ReaderExpand() { return QStringLiteral("expand"); }
+    static QString ReaderCollapse() { return QStringLiteral("collapse"); }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (Tickable())
+            names << ReaderToggle();
+        if (Expandable())
+            names << (Tree()->isExpanded(index_) ? ReaderCollapse() : ReaderExpand());
+        return names;
+    }
+    // The reader's toggle ticks as the user's click on the tick box does; its expand and
+    // collapse open and close a line of a tree as the arrow keys do.
     void doAction(const QString& action) override
     {
+        if (Expandable() && (action == ReaderExpand() || action == ReaderCollapse())) {
+            Tree()->setExpanded(index_, action == ReaderExpand());
+            return;
+        }
         const bool toggle = action == ReaderToggle() || action == toggleAction();
         if (!toggle || !Tickable() || !(index_.flags() & Qt::ItemIsEnabled))
             return;
@@ -268,6 +361,13 @@ private:
     {
         return isValid() && (index_.flags() & Qt::ItemIsUserCheckable) && index_.data(Qt::CheckStateRole).isValid();
     }
+    QTreeView* Tree() const { return qobject_cast<QTreeView*>(view_.data()); }
+    // A tree's line with lines under it opens and closes; the first cell of the line tells it.
+    bool Expandable() const
+    {
+        return isValid() && Tree() && index_.column() == 0 && Tree()->itemsExpandable()
+               && view_->model()->hasChildren(index_);
+    }
 
     QPersistentModelIndex index_;
 };
@@ -275,15 +375,21 @@ private:
 class TickListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
     explicit TickListAccessible(QAbstractItemView* view)
-        : QAccessibleWidget(view, qobject_cast<QTreeView*>(view) ? QAccessible::Tree : QAccessible::Table)
+        : QAccessibleWidget(view, qobject_cast<QTreeView*>(view)   ? QAccessible::Tree
+                                  : qobject_cast<QListView*>(view) ? QAccessible::List
+                                                                   : QAccessible::Table)
     {
         // The cells are made anew once the rows or columns change, as Qt's own are.
         if (const QAbstractItemModel* model = view->model()) {
             const auto forget = [this] { Forget(); };
+            const auto forgetAndLook = [this] {
+                Forget();
+                LookForNewRoot();
+            };
             QObject::connect(model, &QAbstractItemModel::modelReset, &guard_, forget);
-            QObject::connect(model, &QAbstractItemModel::layoutChanged, &guard_, forget);
+            QObject::connect(model, &QAbstractItemModel::layoutChanged, &guard_, forgetAndLook);
             QObject::connect(model, &QAbstractItemModel::rowsRemoved, &guard_, forget);
-            QObject::connect(model, &QAbstractItemModel::rowsInserted, &guard_, forget);
+            QObject::connect(model, &QAbstractItemModel::rowsInserted, &guard_, forgetAndLook);
             QObject::connect(model, &QAbstractItemModel::columnsRemoved, &guard_, forget);
             QObject::connect(model, &QAbstractItemModel::columnsInserted, &guard_, forget);
             QObject::connect(model, &QAbstractItemModel::dataChanged, &guard_,
@@ -294,18 +400,31 @@ public:
         }
         if (const QItemSelectionModel* selection = view->selectionModel())
             QObject::connect(selection, &QItemSelectionModel::currentChanged, &guard_,
-                             [this](const QModelIndex& current) { NoteTick(current); });
+                             [this](const QModelIndex& current) {
+                                 NoteTick(current);
+                                 LookForNewRoot();
+                             });
+        if (const auto* tree = qobject_cast<QTreeView*>(view)) {
+            const auto tell = [this](const QModelIndex& line) { TellExpansion(line); };
+            QObject::connect(tree, &QTreeView::expanded, &guard_, tell);
+            QObject::connect(tree, &QTreeView::collapsed, &guard_, tell);
+        }
         NoteTick(view->currentIndex());
+        shownRoot_ = view->rootIndex();
     }
-    ~TickListAccessible() override { Forget(); }
+    ~TickListAccessible() override
+    {
+        cells_.Forget();
+        headers_.Forget();
+    }
 
-    int childCount() const override { return (Layout().Rows() + 1) * Layout().Width(); }
+    int childCount() const override { return (Layout().Rows() + Layout().HeaderRows()) * Layout().Width(); }
     QAccessibleInterface* child(int index) const override
     {
         const ItemLayout layout = Layout();
         if (index < 0 || layout.Width() == 0 || index >= childCount())
             return nullptr;
-        const int row = index / layout.Width() - 1;
+        const int row = index / layout.Width() - layout.HeaderRows();
         const int column = index % layout.Width() - layout.HeaderColumns();
         if (row < 0)
             return Header(index, Qt::Horizontal, layout.ModelColumn(column));
@@ -319,13 +438,10 @@ public:
         if (const auto* cell = dynamic_cast<const ItemCell*>(child)) {
             const int row = layout.RowOf(cell->Index());
             const int column = layout.ShownColumn(cell->Index().column());
-            return row < 0 || column < 0 ? -1 : (row + 1) * layout.Width() + layout.HeaderColumns() + column;
+            return row < 0 || column < 0 ? -1
+                                         : (row + layout.HeaderRows()) * layout.Width() + layout.HeaderColumns() + column;
         }
-        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-        for (auto it = headers_.cbegin(); it != headers_.cend(); ++it)
-            if (it.value() == id)
-                return it.key();
-        return -1;
+        return headers_.KeyOf(QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child)), -1);
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -445,6 +561,41 @@ private:
         QAccessible::updateAccessibility(&event);
     }
 
+    // The view shows another part of its model (a file dialog has entered a folder): once
+    // the change is done, its current entry is told anew, as of the folder now shown, or
+    // the view itself (its entries counted) while none is marked.
+    void LookForNewRoot()
+    {
+        QMetaObject::invokeMethod(&guard_, [this] {
+            if (View()->rootIndex() == shownRoot_)
+                return;
+            shownRoot_ = View()->rootIndex();
+            if (QAccessible::queryAccessibleInterface(View()) != this || !View()->hasFocus())
+                return;
+            if (Layout().RowOf(View()->currentIndex()) >= 0)
+                return TellCurrent();
+            QAccessibleEvent event(View(), QAccessible::Focus);
+            const bool wasTelling = std::exchange(tellingOwn, true);
+            QAccessible::updateAccessibility(&event);
+            tellingOwn = wasTelling;
+        }, Qt::QueuedConnection);
+    }
+
+    // A line opened or closed is told as the change of its state.
+    void TellExpansion(const QModelIndex& line)
+    {
+        if (QAccessible::queryAccessibleInterface(View()) != this)
+            return;
+        QAccessibleInterface* cell = Cell(line);
+        if (!cell)
+            return;
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent event(cell, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
     QAbstractItemView* View() const { return static_cast<QAbstractItemView*>(widget()); }
     ItemLayout Layout() const { return ItemLayout(*View()); }
     QModelIndexList Selected() const
@@ -471,41 +622,43 @@ private:
     {
         if (!index.isValid())
             return nullptr;
-        auto found = cells_.constFind(QPersistentModelIndex(index));
-        if (found == cells_.cend())
-            found = cells_.insert(QPersistentModelIndex(index),
-                                  QAccessible::registerAccessibleInterface(new ItemCell(View(), index)));
-        return QAccessible::accessibleInterface(found.value());
+        return cells_.Part(QPersistentModelIndex(index), [&] { return new ItemCell(View(), index); });
     }
     QAccessibleInterface* Header(int child, Qt::Orientation orientation, int section) const
     {
-        auto found = headers_.constFind(child);
-        if (found == headers_.cend())
-            found = headers_.insert(child, QAccessible::registerAccessibleInterface(
-                                               new HeaderCell(View(), orientation, section)));
-        return QAccessible::accessibleInterface(found.value());
+        return headers_.Part(child, [&] { return new HeaderCell(View(), orientation, section); });
     }
+    // The current cell's part outlives a change of the rows: it may just have been told as
+    // the focus (a file dialog entering a folder marks an entry, then fills the folder), and
+    // a reader asks for its name after the event.
     void Forget()
     {
-        for (const QAccessible::Id id : std::as_const(cells_))
-            QAccessible::deleteAccessibleInterface(id);
-        for (const QAccessible::Id id : std::as_const(headers_))
-            QAccessible::deleteAccessibleInterface(id);
-        cells_.clear();
-        headers_.clear();
+        cells_.Forget(QPersistentModelIndex(View()->currentIndex()));
+        headers_.Forget();
     }
 
     QObject guard_;   // ends the model's connections with the interface
+    QPersistentModelIndex shownRoot_;
     QPersistentModelIndex tickAt_;
     QVariant tick_;
-    mutable QHash<QPersistentModelIndex, QAccessible::Id> cells_;
-    mutable QHash<int, QAccessible::Id> headers_;   // by child number
+    mutable KeptParts<QPersistentModelIndex> cells_;
+    mutable KeptParts<int> headers_;   // by child number
 };
 
 // Tells a reader the current line once the view has taken the keys: Qt tells the view
 // itself last, after any line it makes current on the way.
 class CurrentTeller : public QObject {
 public:
+    // Watches the view once, however often its reader is made.
+    static void Watch(QAbstractItemView& view)
+    {
+        constexpr char kTellsCurrent[] = "kvlTellsCurrentLine";
+        if (view.property(kTellsCurrent).toBool())
+            return;
+        view.setProperty(kTellsCurrent, true);
+        view.installEventFilter(new CurrentTeller(&view));
+    }
+
     explicit CurrentTeller(QAbstractItemView* view) : QObject(view) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -519,13 +672,22 @@ public:
     }
 };
 
+// The views called for, every tree and every list but a list's drop-down: Qt's own reader
+// of a tree keeps the parts it makes for the cells for good, each tree built again (a file
+// dialog shown again) leaving more behind; its reader of a list names the entries of a
+// list that shows one column or one folder of its model (a file dialog's list) by the
+// model's other columns and rows. Tables not called for and the drop-downs, whose reader
+// the lists' own reader works with, are read by Qt's reader.
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
-    // Every tree is read here: Qt's own reader of a tree keeps the parts it makes for the
-    // cells for good, each tree built again leaving more behind.
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view || !(view->property(kReadTicks).toBool() || qobject_cast<QTreeView*>(view)))
+    if (!view)
         return nullptr;
+    const bool dropDown = view->inherits("QComboBoxListView");
+    const bool list = qobject_cast<QListView*>(view) && !dropDown;
+    if (!(view->property(kProgramReader).toBool() || qobject_cast<QTreeView*>(view) || list))
+        return nullptr;
+    CurrentTeller::Watch(*view);
     return new TickListAccessible(view);
 }
 
@@ -550,13 +712,17 @@ void UseTickListReaders()
     Q_UNUSED(installed);
 }
 
-void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+void ReadByProgramReader(QAbstractItemView& view)
 {
     UseTickListReaders();
-    if (view.property(kReadTicks).toBool())
-        return;
+    view.setProperty(kProgramReader, true);
+}
+
+void ReadTicksAsCheckBoxes(QAbstractItemView& view)
+{
+    ReadByProgramReader(view);
     view.setProperty(kReadTicks, true);
-    view.installEventFilter(new CurrentTeller(&view));
+    CurrentTeller::Watch(view);
 }
 
 } // namespace kvl

@@ -15,11 +15,21 @@ class QAccessibleEvent;
 
 namespace kvl {
 
+// The reader reads the lines and cells of the view's root (a file dialog's folder), a
+// tree's lines as they open and close (a reader's expand and collapse open and close
+// them), and makes the part of a cell as a reader asks for it, letting go of the parts
+// asked for longest ago: a reader walking a long grid leaves no part for every cell. A
+// view read so tells its current line as it takes the keys (Qt tells the view itself
+// last, and a reader then says the view alone, not its entry).
+
 // Call as the view is made, before a reader first asks for it (more calls change
-// nothing). Every tree view is read so, called or not (Qt's own reader of a tree keeps
-// the parts it makes for its cells for good), but only a view called for tells its
-// current line as it takes the keys.
+// nothing): the view is read so, and a table's events as ReadTableEvent puts them.
 void ReadTicksAsCheckBoxes(QAbstractItemView& view);
+// The view is read so. Every tree view is read so, called or not (Qt's own reader of a
+// tree keeps the parts it makes for its cells for good), and so is every list view but
+// a list's drop-down (Qt's own names the entries of a file dialog's list by other columns
+// and rows); tables not called for and the drop-downs are read by Qt.
+void ReadByProgramReader(QAbstractItemView& view);
 // Reads every tree view so from now on (ReadTicksAsCheckBoxes and the reader's event
 // order call it).
 void UseTickListReaders();

@@ -81,6 +81,29 @@ TEST_F(DiveSaveTest, EveryEditReachesTheRowInStoredUnitsAndLifetimeNumbersFollow
     EXPECT_EQ(f.Check2(OnOff::On).Value(), 1);
 }
 
+// A date that moves the dive to a new place gives it a new lifetime number: once saved,
+// the record's box shows the number the log holds, and so does a save after it.
+TEST_F(DiveSaveTest, AfterASaveTheLifetimeNumberBoxShowsWhatTheLogHolds)
+{
+    const qint64 moved = AddDive(ManualDive({{"LIFETIMEDIVENO", 1}, {"DIVEDATE", "2009/05/21"}}), 1, 1);
+    for (int ltd = 2; ltd <= 4; ++ltd)
+        AddDive(ManualDive({{"LIFETIMEDIVENO", ltd}, {"DIVEDATE", QString("2009/06/0%1").arg(ltd)}}), 1, 1);
+    Show(moved);
+    DiveFrm& f = *form;
+    TypeAndLeave(f.Masked1(DiveMasked::Date), "31/12/2030");
+    ASSERT_TRUE(SaveAsMainWindow());
+    ASSERT_EQ(Stored(moved, "LIFETIMEDIVENO").ToLong(), 4);
+    EXPECT_EQ(f.Text3(DiveText::LifeTimeDiveNo).text(), "4");
+    EXPECT_EQ(gv.CurrentDive.LIFETIMEDIVENO.ToLong(), 4);
+
+    // The box left as it shows is no edit: the next save keeps the number.
+    emit f.MemoTxt().KeyDown(0);
+    f.MemoTxt().SetText("after the move");
+    ASSERT_TRUE(SaveAsMainWindow());
+    EXPECT_EQ(Stored(moved, "LIFETIMEDIVENO").ToLong(), 4);
+    EXPECT_EQ(f.Text3(DiveText::LifeTimeDiveNo).text(), "4");
+}
+
 // The record goes to the dive the form showed, even when another form has moved
 // the browsed list meanwhile.
 TEST_F(DiveSaveTest, WritesTheDiveItShowedNotTheListsCurrentRow)

@@ -17,11 +17,15 @@
 #include "tests/support/ReaderListening.h"
 
 #include <QDir>
+#include <QApplication>
+#include <QTimer>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <array>
+#include <functional>
 
 namespace kvl::test {
 namespace {
@@ -239,6 +243,54 @@ TEST_F(PrintCommandTest, ACancelledReportSaysSo)
     Print(kPrintDivesList);
     InstallModalRunner({});
     EXPECT_EQ(reader.Notices(), QStringList());
+}
+
+// However the diver stops the report, the notice is told once, over the window the report
+// was asked from, though no window is active yet as the progress window goes.
+TEST_F(PrintCommandTest, EveryWayACancelledReportEndsIsTold)
+{
+    // The coming progress window, shown, is stopped by `stop`; then no window is active,
+    // as under a window manager that activates the window beneath a moment later.
+    const auto stopShown = [](std::function<void(QProgressDialog&)> stop) {
+        QTimer::singleShot(0, qApp, [stop] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && !progress->wasCanceled()) {
+                    progress->show();
+                    ASSERT_TRUE(ShowActive(*progress));
+                    stop(*progress);
+                    QApplication::setActiveWindow(nullptr);
+                    return;
+                }
+            ADD_FAILURE() << "no progress window to stop";
+        });
+    };
+    const struct {
+        const char* way;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Cancel before the window shows", [] { CancelTheComingProgress(); }},
+        {"Escape in the window",
+         [&] { stopShown([](QProgressDialog&) { PressKey(Qt::Key_Escape); }); }},
+        {"a click on Cancel",
+         [&] { stopShown([](QProgressDialog& progress) { progress.findChild<QPushButton*>()->click(); }); }},
+        {"the window's close",
+         [&] { stopShown([](QProgressDialog& progress) { progress.close(); }); }},
+    };
+    ASSERT_TRUE(StartUp());
+    InstallPrintStep({});
+    InstallModalRunner([](QDialog&) {
+        ADD_FAILURE() << "a preview after Cancel";
+        return int(QDialog::Rejected);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        ASSERT_TRUE(ShowActive(MainFrm()));
+        ReaderListening reader;
+        c.stop();
+        Print(kPrintDivesList);
+        EXPECT_EQ(reader.Notices().count("The report was cancelled."), 1) << reader.Notices().join(" | ").toStdString();
+    }
+    InstallModalRunner({});
 }
 
 // The dive details of a dive of several pages tell their progress at each page; Cancel

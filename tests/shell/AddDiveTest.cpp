@@ -1,6 +1,7 @@
 // The tool bar's "AddDive": the dialog's choice, the numbers that make room, and
 // the dive that becomes current.
 #include "tests/shell/CommandsTest.h"
+#include "tests/support/KeyPresses.h"
 
 #include "device/CommFrm.h"
 #include "platform/registry/Registry.h"
@@ -18,8 +19,11 @@
 #include <QDate>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 namespace kvl::test {
 namespace {
@@ -158,6 +162,75 @@ TEST_F(AddDiveTest, ABadTypedNumberIsRefusedAndTheDialogStaysOpen)
     }
     EXPECT_EQ(Count("DIVEDATA"), 3);
     EXPECT_EQ(OldNumbers(), (std::vector<qint64>{1, 2, 3}));
+}
+
+// A place is chosen by its option, a click on its box or typing into the box; the focus
+// passing a box by Tab or Shift+Tab leaves the choice as it was, and OK adds there.
+TEST_F(AddDiveTest, OnlyAClickOrTypingInABoxChoosesItsPlaceNeverTheFocusPassingByTab)
+{
+    const struct {
+        const char* way;
+        std::function<void(AddDiveOption&)> act;
+        int mode;
+    } cases[] = {
+        {"Tab from the end's option to OK",
+         [](AddDiveOption& dialog) {
+             ASSERT_TRUE(EventsUntil([&] { return dialog.Option2[1]->hasFocus(); }));
+             for (int tab = 0; tab < 8 && !dialog.OKCmd->hasFocus(); ++tab)
+                 PressKey(Qt::Key_Tab);
+         },
+         kAddAfterLast},
+        {"Tab to OK, back by Shift+Tab across the boxes and on again",
+         [](AddDiveOption& dialog) {
+             ASSERT_TRUE(EventsUntil([&] { return dialog.Option2[1]->hasFocus(); }));
+             for (int tab = 0; tab < 8 && !dialog.OKCmd->hasFocus(); ++tab)
+                 PressKey(Qt::Key_Tab);
+             for (int tab = 0; tab < 8 && !dialog.Option2[1]->hasFocus(); ++tab)
+                 PressKey(Qt::Key_Backtab);
+             for (int tab = 0; tab < 8 && !dialog.OKCmd->hasFocus(); ++tab)
+                 PressKey(Qt::Key_Tab);
+         },
+         kAddAfterLast},
+        {"a click on the middle box and a number typed",
+         [](AddDiveOption& dialog) {
+             const QPoint inside = dialog.Text1[2]->rect().center();
+             QMouseEvent press(QEvent::MouseButtonPress, inside, dialog.Text1[2]->mapToGlobal(inside), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(dialog.Text1[2], &press);
+             dialog.Text1[2]->setFocus(Qt::MouseFocusReason);   // as the click gives it
+             EXPECT_TRUE(dialog.Option2[2]->isChecked());
+             TypeText("2");
+         },
+         kAddAtTypedNumber},
+        {"a number typed into the middle box reached by Tab",
+         [](AddDiveOption& dialog) {
+             ASSERT_TRUE(EventsUntil([&] { return dialog.Option2[1]->hasFocus(); }));
+             for (int tab = 0; tab < 8 && !dialog.Text1[2]->hasFocus(); ++tab)
+                 PressKey(Qt::Key_Tab);
+             EXPECT_TRUE(dialog.Option2[1]->isChecked());
+             TypeText("2");
+         },
+         kAddAtTypedNumber},
+    };
+    AddDives(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        addDive = [&](AddDiveOption& dialog) {
+            dialog.Option2[1]->setChecked(true);
+            ASSERT_TRUE(ShowActive(dialog));
+            dialog.Option2[1]->setFocus(Qt::TabFocusReason);
+            c.act(dialog);
+            if (c.mode == kAddAfterLast) {
+                EXPECT_TRUE(dialog.OKCmd->hasFocus());
+                EXPECT_TRUE(dialog.Option2[1]->isChecked());
+            }
+            PressKey(Qt::Key_Return);
+            dialog.hide();
+        };
+        Tool("AddDive");
+        EXPECT_EQ(gv.AddDiveMode, c.mode);
+    }
+    EXPECT_EQ(Count("DIVEDATA"), 3 + std::size(cases));
 }
 
 TEST_F(AddDiveTest, OKWithoutAPlaceOrClosingTheDialogIsACancel)

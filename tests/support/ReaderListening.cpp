@@ -41,6 +41,8 @@ ReaderListening::ReaderListening()
             told.name = face->text(QAccessible::Name);
             told.state = face->state();
             told.id = QAccessible::uniqueId(face);
+            if (QAccessibleTableCellInterface* cell = face->tableCellInterface())
+                told.row = cell->rowIndex();
         }
         if (event.type() == QAccessible::TextUpdated)
             told.inserted = static_cast<QAccessibleTextUpdateEvent&>(event).textInserted();

@@ -22,6 +22,7 @@ struct ToldEvent {
     QString name;
     QAccessible::State state;
     QString inserted;   // the new text of a text update
+    int row = -1;       // the row of a cell of a view
     QAccessible::Id id = 0;   // the part's, to ask it again later
 };
 

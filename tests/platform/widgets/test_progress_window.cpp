@@ -266,5 +266,51 @@ TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
     EXPECT_TRUE(progress.Wait(1, 2));
 }
 
+// A reader is told of a progress window as it shows, however short the work, and of the
+// work's end as the window goes with it; a window the diver cancelled tells nothing more,
+// and one whose work ended before it showed tells nothing at all.
+TEST_F(ProgressWindowTest, AReaderHearsTheWindowShowAndTheWorkEnd)
+{
+    enum class Ending { ByItself, Cancelled, BeforeShowing };
+    const struct {
+        const char* what;
+        CancelButton cancel;
+        Ending ending;
+        QStringList heard;
+    } cases[] = {
+        {"a short wait", CancelButton::Shown, Ending::ByItself,
+         {"Backup: Backing up the data file... Escape cancels.", "Backup done."}},
+        {"a wait without Cancel", CancelButton::None, Ending::ByItself,
+         {"Backup: Backing up the data file...", "Backup done."}},
+        {"a wait the diver cancels", CancelButton::Shown, Ending::Cancelled,
+         {"Backup: Backing up the data file... Escape cancels."}},
+        {"work done before the window shows", CancelButton::Shown, Ending::BeforeShowing, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        ASSERT_TRUE(ShowActive(parent));
+        ReaderListening reader;
+        {
+            ProgressWindow progress(&parent, QStringLiteral("Backup"), QStringLiteral("Backing up the data file..."),
+                                    c.cancel);
+            auto* dialog = parent.findChild<QProgressDialog*>();
+            ASSERT_NE(dialog, nullptr);
+            constexpr qint64 kSteps = 1000000;
+            qint64 step = 0;
+            ASSERT_TRUE(progress.Report(step, kSteps));
+            if (c.ending != Ending::BeforeShowing) {
+                ASSERT_TRUE(EventsUntil([&] { return progress.Report(++step, kSteps) && dialog->isVisible(); }));
+                if (c.ending == Ending::Cancelled)
+                    dialog->findChild<QPushButton*>()->click();
+                progress.Report(++step, kSteps);
+                EXPECT_EQ(dialog->isVisible(), c.ending == Ending::ByItself);   // no Cancel brings it back
+            }
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reader.Notices(), c.heard);
+    }
+}
+
 } // namespace
 } // namespace kvl::test
