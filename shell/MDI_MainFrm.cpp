@@ -413,6 +413,14 @@ void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Ca
     work(progress.Step());
 }
 
+void MDI_MainFrm::RunAside(const QString& title, const QString& label, Cancel cancel,
+                           const std::function<void(const WorkProgress&)>& work)
+{
+    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    if (!progress.RunElsewhere(work))
+        throw WorkStopped();
+}
+
 QStringList MDI_MainFrm::LTDEntries() const
 {
     return {};

@@ -759,6 +759,36 @@ TEST_F(WatchedReadsTest, AStopEndsTheStatementAndLeavesTheFileAsItWas)
     EXPECT_EQ(FileBytes(), before);
 }
 
+// The watch's look hears the pages as they are read, on the reading thread; its stop
+// fails that very read, and the error that follows is the stop's own. An error the work
+// meets for its own cause, a stop asked or not, is its own.
+TEST_F(WatchedReadsTest, ALookStopsAtItsReadAndARealErrorStaysReal)
+{
+    db.reset();
+    const QByteArray before = FileBytes();
+    qint64 heard = 0;
+    ReadWatch watch([&heard](qint64 read) {
+        heard = read;
+        return read < 30;
+    });
+    const auto watched = Database::OpenWatched(path, watch);
+    {
+        Transaction tx(*watched);
+        EXPECT_EQ(ErrorOf([&] { watched->Execute("DELETE FROM SAMPLES"); }) & 0xff, SQLITE_IOERR);
+    }
+    EXPECT_EQ(heard, 30);
+    EXPECT_TRUE(watch.StoppedARead());
+    EXPECT_EQ(FileBytes(), before);
+
+    ReadWatch asked;
+    const auto other = Database::OpenWatched(path, asked);
+    asked.Stop();
+    // Refused as it is read, before any page is.
+    EXPECT_EQ(ErrorOf([&] { other->Execute("THIS IS NOT A STATEMENT"); }), SQLITE_ERROR);
+    EXPECT_TRUE(asked.StopAsked());
+    EXPECT_FALSE(asked.StoppedARead());
+}
+
 TEST_F(WatchedReadsTest, OpensOnlyADatabaseFile)
 {
     ReadWatch watch;
