@@ -80,6 +80,7 @@ void DestroyMainFrm()
 
 MDI_MainFrm::MDI_MainFrm()
 {
+    WorkGate::Install();
     theMainFrm = this;
     RegisterChildForms();
     setWindowTitle(QString::fromUtf8(MainWindowCaption));
@@ -108,7 +109,6 @@ MDI_MainFrm::MDI_MainFrm()
     CreateSideBar();
     InstallMainWindowHooks(this);
     InstallCheckWaiter([this](const CheckWait& wait) { return WaitForLogCheck(wait); });
-    WorkGate::Install();
     WorkGate::SetTeller([this](const QString& word) { TellHeld(word); });
     KeepKeyboardWindowActive();
 }
@@ -411,14 +411,6 @@ void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Ca
 {
     ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
     work(progress.Step());
-}
-
-void MDI_MainFrm::RunAside(const QString& title, const QString& label, Cancel cancel,
-                           const std::function<void(const WorkProgress&)>& work)
-{
-    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
-    if (!progress.RunElsewhere(work))
-        throw WorkStopped();
 }
 
 QStringList MDI_MainFrm::LTDEntries() const

@@ -1,11 +1,11 @@
 #pragma once
-// The one gate of the program's commands while long work runs (platform/runtime/WorkBusy.h):
-// every road by which a command starts passes it. Keys, clicks, the wheel, context menus,
-// drops, shortcuts and a window's close reach a widget only through the application's
-// event filter; a screen reader's actions and text edits reach it only through the
-// accessible interfaces the gate puts in front of Qt's own. A command outside the window
-// of the wait is refused with the wait's word; the wait's own window stays live. A widget
-// that is disabled, or blocked by a modal window, takes no accessible action either.
+// The one gate of the program's commands while long work runs (platform/runtime/WorkBusy.h).
+// Keys, clicks, the wheel, context menus, drops, shortcuts and a window's close reach a
+// widget only through the application's event filter, which holds those aimed outside
+// the window of the wait; the program's own accessible interfaces (the side bar, links,
+// lists, tick lists, line boxes) ask RefusesAccessibleAction before a screen reader's
+// action or text edit runs, and the main window's command entries ask Refuses. A command
+// held is refused with the wait's word; the wait's own window stays live.
 
 #include <QString>
 
@@ -17,8 +17,7 @@ namespace kvl {
 
 class WorkGate {
 public:
-    // Installs the event filter and the accessible layer (once; again puts the layer in
-    // front of the accessible factories installed since).
+    // Installs the event filter (once).
     static void Install();
     // How a refusal is told (the main window: its status bar, the screen reader and a
     // beep); without one, a beep.

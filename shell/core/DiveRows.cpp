@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -119,10 +121,13 @@ const std::array<const char*, 8> allDivesDeletions{
     throw db::DbError(SQLITE_READONLY, "another file took the log's name", {}, SQLITE_READONLY_DBMOVED);
 }
 
+// How often the window hears of the deletion's progress.
+constexpr std::chrono::milliseconds kDeletionPollTime{20};
+
 // The deletions, all or none, on a connection of their own to the log at path (the file
-// known as held): a log of millions of samples takes seconds to empty, which the
-// runner's thread spends while the window answers. Freed pages are not overwritten where
-// that would cost more writing: the rows go in one pass over the tables' pages, and a stop
+// known as held): a log of millions of samples takes seconds to empty, which its own
+// thread spends while the window answers. Freed pages are not overwritten where that
+// would cost more writing: the rows go in one pass over the tables' pages, and a stop
 // leaves the log as it was. Throws WorkStopped when stopped before the commit; an error
 // the deletion meets for its own cause is thrown as it is, Cancel or not.
 void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::ReadWatch& watch)
@@ -148,9 +153,9 @@ void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::
     }
 }
 
-// Empties the open log behind the progress window, the deletion on the runner's thread
-// telling the part of the log's pages read as it reads them; Cancel stops it at its next read.
-void DeleteDiveRowsAside()
+// Runs DeleteDiveRows on a thread of its own for the open log, telling progress the part
+// of the log's pages read; progress saying stop makes the deletion stop where it is.
+void DeleteDiveRowsAside(const WorkProgress& progress)
 {
     // A log this window opened for reading only is not written by another connection.
     if (sqlite3_db_readonly(gv.DB->Handle(), "main") == 1)
@@ -160,15 +165,13 @@ void DeleteDiveRowsAside()
     if (gv.DB->NameMoved() || !held)
         RefuseMovedLog();
     const qint64 pages = std::max<qint64>(1, gv.DB->Scalar("PRAGMA page_count ;").ToLong());
-    CurrentMainWindowHooks().RunAside(
-        "Delete all dives", "Deleting all dives...", MainWindowHooks::Cancel::Offered,
-        [&path, &held, pages](const WorkProgress& progress) {
-            ReportProgress(progress, 0, pages);
-            db::ReadWatch watch([&progress, pages](qint64 read) {
-                return !progress || progress(std::min(read, pages), pages);
-            });
-            DeleteDiveRows(path, held, watch);
-        });
+    ReportProgress(progress, 0, pages);
+    db::ReadWatch watch;
+    auto deletion = std::async(std::launch::async, [&] { DeleteDiveRows(path, held, watch); });
+    while (deletion.wait_for(kDeletionPollTime) != std::future_status::ready)
+        if (!watch.StopAsked() && progress && !progress(std::min(watch.PagesRead(), pages), pages))
+            watch.Stop();
+    deletion.get();
 }
 
 } // namespace
@@ -251,7 +254,8 @@ DeleteAllResult DeleteAllDives()
     // as it was; so does Cancel.
     try {
         LogDB().CheckWrites();
-        DeleteDiveRowsAside();
+        CurrentMainWindowHooks().RunWithProgress("Delete all dives", "Deleting all dives...",
+                                                 MainWindowHooks::Cancel::Offered, DeleteDiveRowsAside);
     } catch (const WorkStopped&) {
         return DeleteAllResult::Cancelled;
     } catch (const std::exception&) {

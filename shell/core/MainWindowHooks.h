@@ -37,14 +37,6 @@ public:
         (void)title, (void)label, (void)cancel;
         work({});
     }
-    // As RunWithProgress, the work running on a thread of its own (it touches no widget
-    // and no connection of this thread); what it throws is thrown here, and a Cancel
-    // pressed before it began throws WorkStopped. The default runs it as RunWithProgress.
-    virtual void RunAside(const QString& title, const QString& label, Cancel cancel,
-                          const std::function<void(const WorkProgress&)>& work)
-    {
-        RunWithProgress(title, label, cancel, work);
-    }
 };
 
 MainWindowHooks& CurrentMainWindowHooks();
