@@ -139,7 +139,7 @@ protected:
         CommandsTest::SetUp();
         ::kvl::test::AddDives(*gv.DB, {.dives = kGateDives});
         OpenLogOn();
-        Frm().show();
+        Frm().winId();   // its window, for the platform's clicks; not shown, so that no test paints it
         Side("Dive");
         ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
         ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
@@ -332,7 +332,7 @@ TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
             if (auto* found = qobject_cast<QProgressDialog*>(window))
                 progress = found;
         ASSERT_TRUE(progress);
-        progress->show();
+        progress->winId();
         asked = Asked();
         GateWindowClick(GateToolButton("OpenLog"));
         EXPECT_EQ(Asked(), asked);
