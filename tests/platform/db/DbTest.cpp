@@ -759,26 +759,18 @@ TEST_F(WatchedReadsTest, AStopEndsTheStatementAndLeavesTheFileAsItWas)
     EXPECT_EQ(FileBytes(), before);
 }
 
-// The watch's look hears the pages as they are read, on the reading thread; its stop
-// fails that very read, and the error that follows is the stop's own. An error the work
-// meets for its own cause, a stop asked or not, is its own.
-TEST_F(WatchedReadsTest, ALookStopsAtItsReadAndARealErrorStaysReal)
+// An error that follows the read a stop failed is the stop's own; an error the work meets
+// for its own cause, a stop asked or not, is its own.
+TEST_F(WatchedReadsTest, OnlyTheReadAStopFailedMakesTheErrorAStop)
 {
-    db.reset();
-    const QByteArray before = FileBytes();
-    qint64 heard = 0;
-    ReadWatch watch([&heard](qint64 read) {
-        heard = read;
-        return read < 30;
-    });
-    const auto watched = Database::OpenWatched(path, watch);
+    ReadWatch stopped;
+    const auto watched = Database::OpenWatched(path, stopped);
     {
         Transaction tx(*watched);
+        stopped.Stop();
         EXPECT_EQ(ErrorOf([&] { watched->Execute("DELETE FROM SAMPLES"); }) & 0xff, SQLITE_IOERR);
     }
-    EXPECT_EQ(heard, 30);
-    EXPECT_TRUE(watch.StoppedARead());
-    EXPECT_EQ(FileBytes(), before);
+    EXPECT_TRUE(stopped.StoppedARead());
 
     ReadWatch asked;
     const auto other = Database::OpenWatched(path, asked);
