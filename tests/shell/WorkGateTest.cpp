@@ -27,6 +27,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QMenu>
@@ -265,6 +266,18 @@ const GateWait kGateWaits[] = {
          MainFrm().BackUpDiveLog();
      },
      [](const QString& scratch) { return QFileInfo(scratch + "/copy.bak").size() == QFileInfo(gv.DB->Path()).size(); }},
+    {"the restore", "Please wait: \"Restore Data\" is not finished.", true,
+     [](WorkGateTest&, ScriptedDialogs& dialogs, const QString& scratch) {
+         const QString backup = scratch + "/old.bak";
+         ASSERT_TRUE(QFile::copy(gv.DB->Path(), backup));
+         const QString target = scratch + "/restored.dlg";
+         dialogs.ExpectOpenFile(backup).ExpectSaveFile(target).ExpectMsg("Your backup file has been restored to: " +
+                                                                          target);
+         MainFrm().RestoreDiveLog();
+     },
+     [](const QString& scratch) {
+         return QFileInfo(scratch + "/restored.dlg").size() == QFileInfo(scratch + "/old.bak").size();
+     }},
 };
 
 class WorkGateWaitTest : public WorkGateTest, public ::testing::WithParamInterface<GateWait> {};
