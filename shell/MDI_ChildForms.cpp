@@ -58,7 +58,7 @@ void MDI_MainFrm::SmartBar_ItemClick(const QString& key)
 {
     if (key.isEmpty())
         return;   // a group header
-    if (CommandHeld()) {
+    if (CommandRefused()) {
         MarkShownForm();   // the item clicked opens nothing
         return;
     }

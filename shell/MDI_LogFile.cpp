@@ -107,6 +107,8 @@ void MDI_MainFrm::GetLastUser()
 
 void MDI_MainFrm::LoadDatabase()
 {
+    if (!LogMayChange())
+        return;
     if (!FileExists(gv.LogFilePath)) {
         ShowError("Database file is missing. Program terminated.");
         SaveReplacedLog(LogUse::Open);   // the held log lives only through this window
@@ -415,6 +417,8 @@ bool MDI_MainFrm::SaveReplacedLog(LogUse use)
 
 void MDI_MainFrm::UseLogCopy(const QString& path)
 {
+    if (!LogMayChange())
+        return;
     OpenedLog copy;
     try {
         copy = OpenCheckedLog(path);

@@ -8,6 +8,7 @@
 #include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
+#include "platform/widgets/WorkGate.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/MDI_Rules.h"
@@ -79,6 +80,7 @@ void DestroyMainFrm()
 
 MDI_MainFrm::MDI_MainFrm()
 {
+    WorkGate::Install();
     theMainFrm = this;
     RegisterChildForms();
     setWindowTitle(QString::fromUtf8(MainWindowCaption));
@@ -107,6 +109,7 @@ MDI_MainFrm::MDI_MainFrm()
     CreateSideBar();
     InstallMainWindowHooks(this);
     InstallCheckWaiter([this](const CheckWait& wait) { return WaitForLogCheck(wait); });
+    WorkGate::SetTeller([this](const QString& word) { TellHeld(word); });
     KeepKeyboardWindowActive();
 }
 
@@ -117,6 +120,7 @@ bool MDI_MainFrm::WaitForLogCheck(const CheckWait& wait)
     QWidget* const onTop = QApplication::activeModalWidget();
     ProgressWindow progress(onTop ? onTop : this, QStringLiteral("Checking Data File"),
                             QStringLiteral("Checking the data file..."));
+    progress.SetHeldWord(QStringLiteral("Please wait: the data file is being checked."));
     while (!wait.finished()) {
         const CheckProgress done = wait.progress();
         if (progress.Wait(done.done, done.total))
@@ -137,25 +141,28 @@ bool MDI_MainFrm::EndWithoutSaving()
     return endUnsaved_;
 }
 
-bool MDI_MainFrm::CommandHeld()
+bool MDI_MainFrm::CommandRefused()
 {
-    if (!WriteWaitsForCheck()) {
-        WaitAgainForCheck();
-        return false;
-    }
-    const QString word = QStringLiteral("Please wait: the data file is being checked.");
-    qCInfo(kvlUi, "a command came while a write waits for the log's check; it does not run");
+    if (WorkGate::Refuses(this))
+        return true;
+    WaitAgainForCheck();
+    return false;
+}
+
+void MDI_MainFrm::TellHeld(const QString& word)
+{
+    qCInfo(kvlUi, "a command came while long work runs; it does not run");
     SmartStatusBar->showMessage(word, WaitWordMs);
     QWidget* waiting = QApplication::activeModalWidget();
     Announce(waiting ? *waiting : *this, word);
     QApplication::beep();
-    return true;
 }
 
 MDI_MainFrm::~MDI_MainFrm()
 {
     InstallMainWindowHooks(nullptr);
     InstallCheckWaiter({});
+    WorkGate::SetTeller({});
     if (theMainFrm == this)
         theMainFrm = nullptr;
 }
@@ -210,7 +217,7 @@ void MDI_MainFrm::CreateMenus()
     // Each command of the menus asks first whether it may run now.
     const auto command = [this](auto run) {
         return [this, run] {
-            if (!CommandHeld())
+            if (!CommandRefused())
                 run();
         };
     };

@@ -48,9 +48,6 @@ public:
     // the program. Returns false when the exit stopped (the dive record refused an edit).
     bool mnuExit_Click();
 
-    // True while a write waits for the log's check, after telling the diver to wait: no
-    // other command may run then (every command of the window asks this first).
-    bool CommandHeld();
 
     // Ends the program: closes the window and leaves the event loop. Code that calls
     // something able to end the program returns at once when ProgramEnded() is true.
@@ -162,6 +159,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's own command entries (menus, tool bar, units, the dives listing, side
+    // bar, close), which code may call as well as the diver: true when the gate holds the
+    // command now (long work runs, and it was told); else a command starts.
+    bool CommandRefused();
+    // How a command held by the gate is refused: the status bar, the screen reader, a beep.
+    void TellHeld(const QString& word);
     QWidget* CreateChildArea(QWidget* parent);
     // The first write's wait for the log's check, in the progress window with its
     // progress and Cancel (CheckWaiter); false when the diver would not wait.

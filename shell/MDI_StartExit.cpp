@@ -178,8 +178,8 @@ bool MDI_MainFrm::SaveFormsOnExit()
 
 void MDI_MainFrm::closeEvent(QCloseEvent* event)
 {
-    // The title bar's close goes the exit road's way, once no write waits for the check.
-    if (exiting_ || (!CommandHeld() && mnuExit_Click())) {
+    // The title bar's close goes the exit road's way, unless long work runs.
+    if (exiting_ || (!CommandRefused() && mnuExit_Click())) {
         MDIForm_Unload();
         event->accept();
     } else {

@@ -8,6 +8,7 @@
 #include "forms/ModalForms.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/runtime/Logging.h"
+#include "platform/runtime/WorkBusy.h"
 #include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
@@ -75,7 +76,11 @@ std::vector<qint64> RunCommFrm(MDI_MainFrm& frm, quint8 mode)
     const qint32 shownSerial = gv.SelectedSerialNo;
     frm.setWindowState(Qt::WindowMinimized);
     CommFrm comm(&frm);
-    ShowModal(comm);
+    {
+        // While the window is open, its own commands run and the rest wait for it.
+        BusyScope transfer(QStringLiteral("Please close the transfer window first."), &comm);
+        ShowModal(comm);
+    }
     if (mode == WriteSettingsMode && !comm.SettingsWritten())
         gv.SelectedSerialNo = shownSerial;   // the form keeps the edits, for the next write to send
     else if (mode != DownloadMode)
@@ -232,7 +237,7 @@ void DeleteDive(MDI_MainFrm& frm)
 
 void MDI_MainFrm::SmartUI1_ItemClick(const QString& key)
 {
-    if (CommandHeld())
+    if (CommandRefused())
         return;
     CommitDiveRecordEdit();
     switch (ToolCommandOfKey(key)) {
@@ -274,7 +279,7 @@ void MDI_MainFrm::SmartUI1_ItemTextChange(const QString& key, const QString& tex
         return;
     if (!SmartUI1->Items(key).Checked())
         return;
-    if (CommandHeld()) {
+    if (CommandRefused()) {
         SmartUI1->Items(key).SetChecked(false);   // the units stay as they are
         return;
     }
@@ -300,7 +305,7 @@ void MDI_MainFrm::SmartUI1_ItemTextChange(const QString& key, const QString& tex
 
 QWidget* MDI_MainFrm::SmartUI1_ItemDropDown(const QString& key)
 {
-    if (key != QLatin1String("LTD") || CommandHeld())
+    if (key != QLatin1String("LTD") || CommandRefused())
         return nullptr;
     DivesListingFrm& listing = DivesListingFrm::Instance();
     listing.Form_Load();

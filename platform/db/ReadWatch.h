@@ -1,9 +1,11 @@
 #pragma once
 // Long work inside one statement (emptying a table of millions of rows) tells nothing
-// of how far it has come and cannot be interrupted between its steps. A connection
-// opened with a ReadWatch counts the pages it reads from its database file, and a
-// Stop makes its next read of that file fail: the statement then ends with an I/O
-// error and SQLite rolls its transaction back, leaving the file as it was.
+// of how far it has come and cannot be interrupted between its steps: SQLite clears a
+// whole table in one step of its program, so its progress handler is not called and
+// sqlite3_interrupt is not looked at meanwhile. A connection opened with a ReadWatch
+// counts the pages it reads from its database file, and a stop makes its next read of
+// that file fail: the statement then ends with an I/O error and SQLite rolls its
+// transaction back, leaving the file as it was.
 
 #include <QtGlobal>
 
@@ -22,12 +24,17 @@ public:
         failNext_ = true;
     }
     bool StopAsked() const { return asked_.load(); }
+    // True once a read failed for a stop: an error the work then meets is the stop's own.
+    // Without it, an error is the work's own, whether or not a stop was asked.
+    bool StoppedARead() const { return stoppedRead_.load(); }
 
     // For the connection's file: counts a read; false when the read is to fail.
     bool TakeRead()
     {
-        if (failNext_.exchange(false))
+        if (failNext_.exchange(false)) {
+            stoppedRead_ = true;
             return false;
+        }
         ++pages_;
         return true;
     }
@@ -36,6 +43,7 @@ private:
     std::atomic<qint64> pages_{0};
     std::atomic<bool> asked_{false};
     std::atomic<bool> failNext_{false};
+    std::atomic<bool> stoppedRead_{false};
 };
 
 } // namespace kvl::db

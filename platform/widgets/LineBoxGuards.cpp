@@ -2,6 +2,7 @@
 
 #include "platform/widgets/AccessibleText.h"
 #include "platform/widgets/ReaderEvents.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -142,7 +143,7 @@ private:
     void Edit(int start, int end, const QString& text)
     {
         QLineEdit& box = *Box();
-        if (box.isReadOnly() || !box.isEnabled())
+        if (box.isReadOnly() || WorkGate::RefusesAccessibleAction(&box))
             return;
         const int size = characterCount();
         start = std::clamp(start, 0, size);

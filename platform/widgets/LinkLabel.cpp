@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/FieldBoxes.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -29,7 +30,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
-        if (action == pressAction() && Link()->isEnabled())
+        if (action == pressAction() && !WorkGate::RefusesAccessibleAction(Link()))
             emit Link()->Activated();
     }
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/AccessibleText.h"
 #include "platform/widgets/AccessiblePart.h"
 #include "platform/widgets/Captions.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QAccessible>
 #include <QAbstractItemModel>
@@ -214,7 +215,7 @@ public:
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override
     {
-        if (List()->isEnabled() && (action == showMenuAction() || action == pressAction()))
+        if ((action == showMenuAction() || action == pressAction()) && !WorkGate::RefusesAccessibleAction(List()))
             List()->showPopup();
     }
 

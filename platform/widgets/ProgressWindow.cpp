@@ -116,7 +116,8 @@ private:
 } // namespace
 
 ProgressWindow::ProgressWindow(QWidget* parent, const QString& title, const QString& label, CancelButton cancel)
-    : dialog_(label, QStringLiteral("&Cancel"), 0, Steps, parent)
+    : dialog_(label, QStringLiteral("&Cancel"), 0, Steps, parent),
+      busy_(QStringLiteral("Please wait: \"%1\" is not finished.").arg(title), &dialog_)
 {
     if (cancel == CancelButton::None) {
         dialog_.setCancelButton(nullptr);

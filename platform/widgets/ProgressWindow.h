@@ -2,9 +2,11 @@
 // The progress of long work in a window-modal dialog with "Cancel" (or without, for work
 // that must end by itself), shown once the work has lasted half a second; the windows
 // keep repainting while the work runs, and a screen reader's questions are answered
-// within a few milliseconds.
+// within a few milliseconds. While the window lives the program is busy
+// (platform/runtime/WorkBusy.h): no command outside it starts, by any road.
 
 #include "platform/runtime/Progress.h"
+#include "platform/runtime/WorkBusy.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -41,12 +43,15 @@ public:
     // work throws is thrown here.
     bool RunElsewhere(const std::function<void(const WorkProgress&)>& work);
     bool Cancelled() const;
+    // What a command held meanwhile says; by default that the window's work is not done.
+    void SetHeldWord(const QString& word) { busy_.SetWord(word); }
 
 private:
     QEventLoop::ProcessEventsFlags EventsLetIn() const;
     void Show(qint64 done, qint64 total);
 
     QProgressDialog dialog_;
+    BusyScope busy_;
     QElapsedTimer sinceEvents_;       // since the last turn of the event loop
     QElapsedTimer sinceEventsCame_;   // since the last turn that handled events
     bool waited_ = false;

@@ -1,4 +1,5 @@
 #include "platform/widgets/SmartSideBar.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -56,7 +57,7 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override
     {
-        if (Button()->isEnabled() && (action == pressAction() || action == toggleAction()))
+        if ((action == pressAction() || action == toggleAction()) && !WorkGate::RefusesAccessibleAction(Button()))
             Button()->click();
     }
 

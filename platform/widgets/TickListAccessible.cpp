@@ -1,6 +1,7 @@
 #include "platform/widgets/TickListAccessible.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -346,7 +347,7 @@ public:
             return;
         }
         const bool toggle = action == ReaderToggle() || action == toggleAction();
-        if (!toggle || !Tickable() || !(index_.flags() & Qt::ItemIsEnabled))
+        if (!toggle || !Tickable() || !(index_.flags() & Qt::ItemIsEnabled) || WorkGate::RefusesAccessibleAction(view_))
             return;
         const bool ticked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         view_->model()->setData(index_, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);

@@ -128,7 +128,8 @@ constexpr std::chrono::milliseconds kDeletionPollTime{20};
 // known as held): a log of millions of samples takes seconds to empty, which its own
 // thread spends while the window answers. Freed pages are not overwritten where that
 // would cost more writing: the rows go in one pass over the tables' pages, and a stop
-// leaves the log as it was. Throws WorkStopped when stopped before the commit.
+// leaves the log as it was. Throws WorkStopped when stopped before the commit; an error
+// the deletion meets for its own cause is thrown as it is, Cancel or not.
 void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::ReadWatch& watch)
 {
     try {
@@ -146,7 +147,7 @@ void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::
             throw WorkStopped();
         tx.Commit();
     } catch (const db::DbError&) {
-        if (watch.StopAsked())   // the read the stop made fail
+        if (watch.StoppedARead())   // the read the stop made fail
             throw WorkStopped();
         throw;
     }

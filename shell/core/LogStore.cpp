@@ -2,6 +2,8 @@
 
 #include "platform/folders/FileId.h"
 #include "platform/registry/Registry.h"
+#include "platform/runtime/Logging.h"
+#include "platform/runtime/WorkBusy.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/SystemServices.h"
@@ -69,8 +71,18 @@ QString AcceptableLogName(const QString& typed)
     return onlyDots || badCharacter ? QString() : name;
 }
 
+bool LogMayChange()
+{
+    if (!Busy::Now())
+        return true;
+    qCCritical(kvlDb, "the open log was to be closed or replaced while long work uses it; it stays open");
+    return false;
+}
+
 void CloseLogDatabase()
 {
+    if (!LogMayChange())
+        return;
     for (auto* set : {&gv.rsDiveData, &gv.rsTemp, &gv.rsDiveDCSettings, &gv.rsUserInfo, &gv.rsUnits})
         set->reset();
     if (gv.DB) {

@@ -43,6 +43,10 @@ QString AcceptableLogName(const QString& typed);
 // Closes the open log and the result sets on it and gives up its lock; errors are ignored.
 void CloseLogDatabase();
 
+// False while long work runs (platform/runtime/WorkBusy.h), which may read and write the
+// open log: it is then neither closed nor replaced (the attempt is logged as a fault).
+bool LogMayChange();
+
 // The browsed list of every dive in gv.SortOrder, as gv.DiveListSQL holds it when
 // no query filters the dives.
 QString AllDivesSQL();

@@ -873,6 +873,28 @@ TEST_F(WatchedReadsTest, AStopEndsTheStatementAndLeavesTheFileAsItWas)
     EXPECT_EQ(FileBytes(), before);
 }
 
+// An error that follows the read a stop failed is the stop's own; an error the work meets
+// for its own cause, a stop asked or not, is its own.
+TEST_F(WatchedReadsTest, OnlyTheReadAStopFailedMakesTheErrorAStop)
+{
+    ReadWatch stopped;
+    const auto watched = Database::OpenWatched(path, stopped);
+    {
+        Transaction tx(*watched);
+        stopped.Stop();
+        EXPECT_EQ(ErrorOf([&] { watched->Execute("DELETE FROM SAMPLES"); }) & 0xff, SQLITE_IOERR);
+    }
+    EXPECT_TRUE(stopped.StoppedARead());
+
+    ReadWatch asked;
+    const auto other = Database::OpenWatched(path, asked);
+    asked.Stop();
+    // Refused as it is read, before any page is.
+    EXPECT_EQ(ErrorOf([&] { other->Execute("THIS IS NOT A STATEMENT"); }), SQLITE_ERROR);
+    EXPECT_TRUE(asked.StopAsked());
+    EXPECT_FALSE(asked.StoppedARead());
+}
+
 TEST_F(WatchedReadsTest, OpensOnlyADatabaseFile)
 {
     ReadWatch watch;

@@ -1,0 +1,203 @@
+#include "platform/widgets/WorkGate.h"
+
+#include "platform/runtime/WorkBusy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QShortcut>
+#include <QWidget>
+
+#include <utility>
+
+namespace kvl {
+
+namespace {
+
+std::function<void(const QString&)>& Teller()
+{
+    static std::function<void(const QString&)> tell;
+    return tell;
+}
+
+void TellRefusal()
+{
+    if (Teller())
+        Teller()(Busy::Word());
+    else
+        QApplication::beep();
+}
+
+// The widget a command's target belongs to: itself, an action's first widget, a
+// shortcut's widget; nullptr for an action on no widget.
+const QWidget* WidgetOfTarget(const QObject* target)
+{
+    if (!target)
+        return nullptr;
+    if (target->isWidgetType())
+        return static_cast<const QWidget*>(target);
+    if (const auto* action = qobject_cast<const QAction*>(target)) {
+        for (const QObject* user : action->associatedObjects())
+            if (user->isWidgetType())
+                return static_cast<const QWidget*>(user);
+        return nullptr;
+    }
+    if (qobject_cast<const QShortcut*>(target) && target->parent() && target->parent()->isWidgetType())
+        return static_cast<const QWidget*>(target->parent());
+    return nullptr;
+}
+
+// Through parents and the windows that own popups and dialogs.
+bool Within(const QWidget* widget, const QObject* window)
+{
+    for (const QWidget* part = widget; part; part = part->parentWidget())
+        if (part == window)
+            return true;
+    return false;
+}
+
+// Commands start at widgets, actions and shortcuts; a window's own events (a QWindow's)
+// reach its widgets next and are judged there.
+bool CommandTarget(const QObject* target)
+{
+    return target && (target->isWidgetType() || qobject_cast<const QAction*>(target) ||
+                      qobject_cast<const QShortcut*>(target));
+}
+
+bool HeldNow(const QObject* target)
+{
+    if (!Busy::Now() || !CommandTarget(target))
+        return false;
+    const QWidget* widget = WidgetOfTarget(target);
+    if (!widget)
+        return true;   // an action of no window, or a shortcut of none: outside the wait
+    for (const QObject* live : Busy::LiveWindows())
+        if (Within(widget, live))
+            return false;
+    return true;
+}
+
+// A modal window blocks widget: an application-modal one every other window, a
+// window-modal one the windows it stands on.
+bool BlockedByModal(const QWidget& widget)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || Within(&widget, modal))
+        return false;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return true;
+    for (const QWidget* under = modal->parentWidget(); under; under = under->parentWidget())
+        if (under->window() == widget.window())
+            return true;
+    return false;
+}
+
+// The events by which a command starts; the first of each gesture tells the refusal.
+enum class Road { Not, Silent, Told };
+
+Road RoadOf(const QEvent& event, const QObject* target)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+        return Road::Told;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+        return Road::Silent;
+    case QEvent::Close: {
+        // A window's close (its title bar's button, or asked of it); a popup that closes
+        // starts nothing.
+        const QWidget* widget = target->isWidgetType() ? static_cast<const QWidget*>(target) : nullptr;
+        return widget && widget->isWindow() && widget->windowType() != Qt::Popup ? Road::Told : Road::Not;
+    }
+    default:
+        return Road::Not;
+    }
+}
+
+class GateFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!Busy::Now())
+            return false;
+        if (event->type() == QEvent::Show) {
+            NoteWindowShown(watched);
+            return false;
+        }
+        const Road road = RoadOf(*event, watched);
+        if (road == Road::Not || !HeldNow(watched))
+            return false;
+        event->ignore();
+        if (road == Road::Told)
+            TellRefusal();
+        return true;
+    }
+
+private:
+    // A dialog or popup that comes up while work runs is the work's own question (or one
+    // of its window's parts): its controls stay live. The held windows are there before.
+    static void NoteWindowShown(QObject* watched)
+    {
+        if (!watched->isWidgetType())
+            return;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->windowType() != Qt::Window && HeldNow(widget))
+            Busy::AddLiveWindow(widget);
+    }
+};
+
+} // namespace
+
+void WorkGate::Install()
+{
+    static const bool filtered = (qApp->installEventFilter(new GateFilter(qApp)), true);
+    Q_UNUSED(filtered);
+}
+
+void WorkGate::SetTeller(std::function<void(const QString& word)> tell)
+{
+    Teller() = std::move(tell);
+}
+
+bool WorkGate::Holds(const QObject* target)
+{
+    return HeldNow(target);
+}
+
+bool WorkGate::Refuses(const QObject* target)
+{
+    if (!HeldNow(target))
+        return false;
+    TellRefusal();
+    return true;
+}
+
+bool WorkGate::RefusesAccessibleAction(const QObject* target)
+{
+    if (const QWidget* widget = WidgetOfTarget(target); widget && (!widget->isEnabled() || BlockedByModal(*widget))) {
+        QApplication::beep();
+        return true;
+    }
+    if (const auto* action = qobject_cast<const QAction*>(target); action && !action->isEnabled())
+        return true;
+    return Refuses(target);
+}
+
+} // namespace kvl

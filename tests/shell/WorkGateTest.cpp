@@ -1,0 +1,422 @@
+// While long work runs behind its window (renumbering, Delete all, the backup, the
+// download window), no command outside that window starts, by any road: a timer's keys
+// and clicks, a screen reader's actions on the window's bars and menus and its text
+// edits, the window's close. Each is
+// refused with the work's word on the status bar; the work ends whole on the log it
+// began on. Outside the work the same roads run the commands.
+
+#include "tests/shell/CommandsTest.h"
+#include "tests/shell/MainFrmTest.h"
+
+#include "device/CommFrm.h"
+#include "dive/DiveFrm.h"
+#include "platform/runtime/WorkBusy.h"
+#include "platform/widgets/FieldBoxes.h"
+#include "platform/widgets/SmartSideBar.h"
+#include "platform/widgets/SmartToolBar.h"
+#include "platform/widgets/WorkGate.h"
+#include "shell/MDI_MainFrm.h"
+#include "shell/core/DiveRows.h"
+#include "shell/core/FormCode.h"
+#include "shell/core/Global_Vars.h"
+#include "shell/core/LogStore.h"
+#include "tests/support/BigLog.h"
+#include "tests/support/Keys.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <utility>
+
+namespace kvl::test {
+namespace {
+
+// Enough dives that each wait turns the event loop while it runs.
+constexpr int kGateDives = 6000;
+
+QAbstractButton& GateToolButton(const QString& key)
+{
+    SmartToolBar& bar = *MainFrm().SmartUI1;
+    return *qobject_cast<QAbstractButton*>(bar.widgetForAction(bar.Action(key)));
+}
+
+void GateWaitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A left click in the middle of the widget, as the platform gives it.
+void GateClick(QWidget* widget)
+{
+    const QPoint at = widget->rect().center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    }
+}
+
+QAccessibleInterface& GateFace(QObject& object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&object);
+    EXPECT_TRUE(face);
+    return *face;
+}
+
+// A screen reader's press or toggle: the accessible action, which no modal window stops.
+void GateReaderAction(QObject& object, const QString& action = QAccessibleActionInterface::pressAction())
+{
+    QAccessibleActionInterface* actions = GateFace(object).actionInterface();
+    ASSERT_TRUE(actions);
+    actions->doAction(action);
+}
+
+// The File menu's item of text, as a screen reader finds it.
+QAccessibleInterface* GateFileMenuItem(const QString& text)
+{
+    QMenu* file = MainFrm().menuBar()->actions().constFirst()->menu();
+    QAccessibleInterface& menu = GateFace(*file);
+    for (int i = 0; i < menu.childCount(); ++i)
+        if (QAccessibleInterface* item = menu.child(i); item && item->text(QAccessible::Name) == text)
+            return item;
+    ADD_FAILURE() << "no menu item " << qPrintable(text);
+    return nullptr;
+}
+
+void GateReaderMenuPress(const QString& text)
+{
+    if (QAccessibleInterface* item = GateFileMenuItem(text))
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+DiveFrm& GateDiveForm()
+{
+    return DiveFrm::Instance();
+}
+
+EditBox& GateTemperature()
+{
+    return GateDiveForm().Text3(DiveText::Temperature);
+}
+
+CheckBox& GateOnBox()
+{
+    return GateDiveForm().Check2(OnOff::On);
+}
+
+// A command and two roads to it: the diver's keys or mouse (sent as a timer does) and a
+// screen reader's action; state is what the command changes, as a text.
+struct GateCommand {
+    const char* name;
+    std::function<void()> byInput;
+    std::function<void()> byReader;   // none where Qt's own interface acts
+    std::function<QString()> state;
+};
+
+class WorkGateTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        ::kvl::test::AddDives(*gv.DB, {.dives = kGateDives});
+        OpenLogOn();
+        Frm().winId();   // its window, for the platform's clicks; not shown, so that no test paints it
+        Side("Dive");
+        ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
+        ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
+        ASSERT_NE(GateTemperature().text(), "65");
+    }
+
+    // The prompts shown (an Open dialog, Exit's question) and whether the program ended.
+    QString Asked() const
+    {
+        return QString::number(dialogs.Prompts().size()) + (MainFrm().ProgramEnded() ? " ended" : "");
+    }
+
+    std::vector<GateCommand> Commands()
+    {
+        const auto asked = [this] { return Asked(); };
+        return {
+            {"the menu's Open data file", [] { KeyTo(*MainFrm().menuBar(), Qt::Key_F, Qt::AltModifier, "f"); },
+             [] { GateReaderMenuPress("Open data file"); }, asked},
+            {"the tool bar's Open data file", [] { GateClick(&GateToolButton("OpenLog")); },
+             [] { GateReaderAction(GateToolButton("OpenLog")); }, asked},
+            {"the tool bar's Exit", [] { GateClick(&GateToolButton("Exit")); },
+             [] { GateReaderAction(GateToolButton("Exit")); }, asked},
+            {"the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
+             [this] { GateReaderAction(*Frm().SmartBar->Button("History")); },
+             [] { return QString::number(gv.ActiveFormID); }},
+            {"the dive form's check box", [] { GateClick(&GateOnBox()); }, nullptr,
+             [] { return QString::number(GateOnBox().isChecked()); }},
+            {"the dive form's text box",
+             [] {
+                 GateTemperature().selectAll();
+                 KeyIn(GateTemperature(), "64");
+             },
+             [] {
+                 GateFace(GateTemperature()).editableTextInterface()->replaceText(0, int(GateTemperature().text().size()), "65");
+                 GateFace(GateTemperature()).setText(QAccessible::Value, "65");
+             },
+             [] { return GateTemperature().text(); }},
+            {"the window's close", [] { MainFrm().close(); }, nullptr, asked},
+        };
+    }
+
+    // Fires every command by each of its roads; none may run, and each said the word.
+    void FireEachCommandHeld(const QString& word)
+    {
+        ASSERT_TRUE(Busy::Now()) << "the work ended before the commands came";
+        for (const GateCommand& command : Commands()) {
+            SCOPED_TRACE(command.name);
+            for (const auto& [road, by] : {std::pair{command.byInput, "by input"}, std::pair{command.byReader, "by a reader"}}) {
+                if (!road)
+                    continue;
+                SCOPED_TRACE(by);
+                Frm().statusBar()->clearMessage();
+                const QString before = command.state();
+                road();
+                QApplication::processEvents();
+                EXPECT_EQ(command.state(), before) << "the command ran";
+                EXPECT_EQ(Frm().statusBar()->currentMessage(), word);
+            }
+        }
+        firedInside_ = true;
+    }
+
+    // The commands came inside the work, and the log is the one the work began on.
+    void ExpectTheLogKept(const db::Database* log)
+    {
+        EXPECT_TRUE(firedInside_);
+        EXPECT_EQ(gv.DB.get(), log);
+        EXPECT_TRUE(gv.DB && gv.DB->IsOpen());
+        EXPECT_FALSE(MainFrm().ProgramEnded());
+        EXPECT_FALSE(Busy::Now());
+    }
+
+    bool firedInside_ = false;
+};
+
+// A wait: how to start its work (the test answers its questions), the word a command
+// held meanwhile says, and how to tell the work ended whole.
+struct GateWait {
+    const char* name;
+    const char* word;
+    bool keepsTheForm;   // the work leaves the dive on screen (Delete all takes every dive away)
+    std::function<void(WorkGateTest&, ScriptedDialogs&, const QString& scratch)> run;
+    std::function<bool(const QString& scratch)> whole;
+};
+
+void PrintTo(const GateWait& wait, std::ostream* out)
+{
+    *out << wait.name;
+}
+
+std::vector<qint64> GateNumbers()
+{
+    std::vector<qint64> numbers;
+    for (auto rs = gv.DB->OpenRecordset("Select LIFETIMEDIVENO from DIVEDATA order by DIVEID ;"); !rs->EOF();
+         rs->MoveNext())
+        numbers.push_back(rs->Field("LIFETIMEDIVENO").ToLong());
+    return numbers;
+}
+
+const GateWait kGateWaits[] = {
+    {"renumbering", "Please wait: \"Lifetime dive numbers\" is not finished.", true,
+     [](WorkGateTest&, ScriptedDialogs&, const QString&) {
+         gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
+         RenumberLifeTimeDives();
+     },
+     [](const QString&) {
+         const std::vector<qint64> numbers = GateNumbers();
+         for (size_t i = 0; i < numbers.size(); ++i)
+             if (numbers[i] != qint64(i) + 1)
+                 return false;
+         return numbers.size() == size_t(kGateDives);
+     }},
+    {"Delete all dives", "Please wait: \"Delete all dives\" is not finished.", false,
+     [](WorkGateTest&, ScriptedDialogs& dialogs, const QString&) {
+         dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+         EXPECT_EQ(DeleteAllDives(), DeleteAllResult::Deleted);
+     },
+     [](const QString&) { return gv.DB->Scalar("Select count(*) from DIVEDATA ;").ToLong() == 0; }},
+    {"the backup", "Please wait: \"Backup PC Vavedaver Program Data\" is not finished.", true,
+     [](WorkGateTest&, ScriptedDialogs& dialogs, const QString& scratch) {
+         gv.LogFilePath = gv.DB->Path();
+         dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::Yes).ExpectSaveFile(scratch + "/copy.bak");
+         MainFrm().BackUpDiveLog();
+     },
+     [](const QString& scratch) { return QFileInfo(scratch + "/copy.bak").size() == QFileInfo(gv.DB->Path()).size(); }},
+    {"the restore", "Please wait: \"Restore Data\" is not finished.", true,
+     [](WorkGateTest&, ScriptedDialogs& dialogs, const QString& scratch) {
+         const QString backup = scratch + "/old.bak";
+         ASSERT_TRUE(QFile::copy(gv.DB->Path(), backup));
+         const QString target = scratch + "/restored.dlg";
+         dialogs.ExpectOpenFile(backup).ExpectSaveFile(target).ExpectMsg("Your backup file has been restored to: " +
+                                                                          target);
+         MainFrm().RestoreDiveLog();
+     },
+     [](const QString& scratch) {
+         return QFileInfo(scratch + "/restored.dlg").size() == QFileInfo(scratch + "/old.bak").size();
+     }},
+};
+
+class WorkGateWaitTest : public WorkGateTest, public ::testing::WithParamInterface<GateWait> {};
+
+TEST_P(WorkGateWaitTest, NoCommandRunsByAnyRoadAndTheWorkEndsWhole)
+{
+    const GateWait& wait = GetParam();
+    QTemporaryDir scratch;
+    const db::Database* log = gv.DB.get();
+    QTimer::singleShot(0, qApp, [&] { FireEachCommandHeld(wait.word); });
+    const QString shown = GateTemperature().text();
+    wait.run(*this, dialogs, scratch.path());
+    ExpectTheLogKept(log);
+    if (wait.keepsTheForm) {
+        EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
+        EXPECT_EQ(GateTemperature().text(), shown);
+    }
+    EXPECT_TRUE(wait.whole(scratch.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, WorkGateWaitTest, ::testing::ValuesIn(kGateWaits));
+
+// The window that reads the dive computer: its own controls stay live; every command
+// outside it waits until it closes.
+TEST_F(WorkGateTest, TheTransferWindowHoldsEveryCommandOutsideIt)
+{
+    const db::Database* log = gv.DB.get();
+    bool ownLive = false;
+    dialogs.ExpectMsg("Manufacturer setting is not available for this PDC.");
+    comm = [&](CommFrm& window) {
+        FireEachCommandHeld("Please close the transfer window first.");
+        const QList<QAbstractButton*> own = window.findChildren<QAbstractButton*>();
+        ownLive = !own.isEmpty() && std::none_of(own.begin(), own.end(), [](QAbstractButton* b) {
+            return WorkGate::Holds(b);
+        });
+    };
+    Frm().SmartUI1_ItemClick("ReadSettings");
+    ExpectTheLogKept(log);
+    EXPECT_TRUE(ownLive);
+}
+
+// A click as the platform gives it: to the window, which hands it to the widget under it.
+void GateWindowClick(QWidget& widget)
+{
+    QWindow* window = widget.window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPointF at = widget.mapTo(widget.window(), widget.rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    }
+}
+
+// The platform's clicks come to a window first: the wait's own Cancel takes them, the
+// main window's buttons do not.
+TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
+{
+    bool cancelled = false;
+    QString asked;
+    QTimer::singleShot(0, qApp, [&] {
+        ASSERT_TRUE(Busy::Now());
+        QProgressDialog* progress = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QProgressDialog*>(window))
+                progress = found;
+        ASSERT_TRUE(progress);
+        progress->winId();
+        asked = Asked();
+        GateWindowClick(GateToolButton("OpenLog"));
+        EXPECT_EQ(Asked(), asked);
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        GateWindowClick(*cancel);
+        cancelled = progress->wasCanceled();
+    });
+    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+    DeleteAllDives();
+    EXPECT_TRUE(cancelled);
+}
+
+// With no work running the same roads run their commands: the roads of the table are real.
+TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
+{
+    struct Road {
+        const char* name;
+        std::function<void()> fire;
+        std::function<QString()> state;
+    };
+    const Road roads[] = {
+        {"keys in the text box",
+         [] {
+             GateTemperature().selectAll();
+             KeyIn(GateTemperature(), "64");
+         },
+         [] { return GateTemperature().text(); }},
+        {"a reader's text edit", [] { GateFace(GateTemperature()).editableTextInterface()->replaceText(0, int(GateTemperature().text().size()), "65"); },
+         [] { return GateTemperature().text(); }},
+        {"a reader's press of the tool bar's Open", [this] {
+             dialogs.ExpectOpenFile(QString());
+             GateReaderAction(GateToolButton("OpenLog"));
+         },
+         [this] { return Asked(); }},
+        {"a click on the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
+         [] { return QString::number(gv.ActiveFormID); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString before = road.state();
+        road.fire();
+        EXPECT_NE(road.state(), before);
+    }
+}
+
+// A button the window shows greyed takes no press, by the mouse or a screen reader.
+TEST_F(WorkGateTest, ADisabledButtonTakesNoReaderPress)
+{
+    Frm().DisableDiveButtons();
+    QAbstractButton& remove = GateToolButton("DeleteDive");
+    ASSERT_FALSE(remove.isEnabled());
+    const QString asked = Asked();
+    GateReaderAction(remove);
+    GateWaitMs(150);   // a press that animates clicks a moment later
+    EXPECT_EQ(Asked(), asked);
+    EXPECT_EQ(Count("DIVEDATA"), kGateDives);
+}
+
+// What long work reads and writes stays open under it, whoever asks to close it.
+TEST_F(WorkGateTest, TheLogStaysOpenWhileWorkUsesIt)
+{
+    {
+        BusyScope busy(QStringLiteral("Please wait."), nullptr);
+        CloseLogDatabase();
+        EXPECT_TRUE(gv.DB->IsOpen());
+        EXPECT_EQ(Count("DIVEDATA"), kGateDives);
+    }
+    CloseLogDatabase();
+    EXPECT_FALSE(gv.DB->IsOpen());
+}
+
+} // namespace
+} // namespace kvl::test
