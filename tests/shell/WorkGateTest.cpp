@@ -32,8 +32,10 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -91,6 +93,20 @@ void GateReaderAction(QObject& object, const QString& action = QAccessibleAction
     actions->doAction(action);
 }
 
+void GateReaderToggle(QObject& object)
+{
+    GateReaderAction(object, QAccessibleActionInterface::toggleAction());
+}
+
+// Qt's reader presses a push button down and clicks it a moment later, from the button's timer.
+constexpr int kGateClickLaterMs = 250;
+
+void GateReaderPressAndWait(QAbstractButton& button)
+{
+    GateReaderAction(button);
+    GateWaitMs(kGateClickLaterMs);
+}
+
 // The File menu's item of text, as a screen reader finds it.
 QAccessibleInterface* GateFileMenuItem(const QString& text)
 {
@@ -141,10 +157,21 @@ protected:
         ::kvl::test::AddDives(*gv.DB, {.dives = kGateDives});
         OpenLogOn();
         Frm().winId();   // its window, for the platform's clicks; not shown, so that no test paints it
+        // A form's own push button and option button, as Qt reads them (the dive form has none).
+        formButton_ = new QPushButton(QStringLiteral("Note"), &GateDiveForm());
+        QObject::connect(formButton_, &QPushButton::clicked, [this] { ++formClicks_; });
+        formOption_ = new QRadioButton(QStringLiteral("Metric"), &GateDiveForm());
         Side("Dive");
         ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
         ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
         ASSERT_NE(GateTemperature().text(), "65");
+    }
+
+    void TearDown() override
+    {
+        delete formButton_;
+        delete formOption_;
+        CommandsTest::TearDown();
     }
 
     // The prompts shown (an Open dialog, Exit's question) and whether the program ended.
@@ -166,8 +193,12 @@ protected:
             {"the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
              [this] { GateReaderAction(*Frm().SmartBar->Button("History")); },
              [] { return QString::number(gv.ActiveFormID); }},
-            {"the dive form's check box", [] { GateClick(&GateOnBox()); }, nullptr,
+            {"the dive form's check box", [] { GateClick(&GateOnBox()); }, [] { GateReaderToggle(GateOnBox()); },
              [] { return QString::number(GateOnBox().isChecked()); }},
+            {"a form's push button", [this] { GateClick(formButton_); },
+             [this] { GateReaderPressAndWait(*formButton_); }, [this] { return QString::number(formClicks_); }},
+            {"a form's option button", [this] { GateClick(formOption_); }, [this] { GateReaderToggle(*formOption_); },
+             [this] { return QString::number(formOption_->isChecked()); }},
             {"the dive form's text box",
              [] {
                  GateTemperature().selectAll();
@@ -213,7 +244,18 @@ protected:
         EXPECT_FALSE(Busy::Now());
     }
 
+    // A screen reader's press held in the work clicks once after it, and the button comes up.
+    void ExpectTheHeldPressClickedAfter()
+    {
+        GateWaitMs(kGateClickLaterMs);
+        EXPECT_EQ(formClicks_, 1);
+        EXPECT_FALSE(formButton_->isDown());
+    }
+
     bool firedInside_ = false;
+    QPointer<QPushButton> formButton_;
+    int formClicks_ = 0;
+    QPointer<QRadioButton> formOption_;
 };
 
 // A wait: how to start its work (the test answers its questions), the word a command
@@ -292,6 +334,7 @@ TEST_P(WorkGateWaitTest, NoCommandRunsByAnyRoadAndTheWorkEndsWhole)
     wait.run(*this, dialogs, scratch.path());
     ExpectTheLogKept(log);
     if (wait.keepsTheForm) {
+        ExpectTheHeldPressClickedAfter();
         EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
         EXPECT_EQ(GateTemperature().text(), shown);
     }
@@ -383,6 +426,12 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
          [this] { return Asked(); }},
         {"a click on the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
          [] { return QString::number(gv.ActiveFormID); }},
+        {"a reader's press of a form's push button", [this] { GateReaderPressAndWait(*formButton_); },
+         [this] { return QString::number(formClicks_); }},
+        {"a reader's toggle of the dive form's check box", [] { GateReaderToggle(GateOnBox()); },
+         [] { return QString::number(GateOnBox().isChecked()); }},
+        {"a reader's toggle of a form's option button", [this] { GateReaderToggle(*formOption_); },
+         [this] { return QString::number(formOption_->isChecked()); }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
