@@ -72,7 +72,7 @@ public:
         state.checkable = Button()->isCheckable();
         state.checked = Button()->isChecked();
         const auto* box = qobject_cast<const QCheckBox*>(Button());
-        state.checkStateMixed = !state.checked && box && box->checkState() == Qt::PartiallyChecked;
+        state.checkStateMixed = box && box->checkState() == Qt::PartiallyChecked;
         state.pressed = Button()->isDown();
         return state;
     }
