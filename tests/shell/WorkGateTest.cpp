@@ -161,16 +161,23 @@ protected:
         formButton_ = new QPushButton(QStringLiteral("Note"), &GateDiveForm());
         QObject::connect(formButton_, &QPushButton::clicked, [this] { ++formClicks_; });
         formOption_ = new QRadioButton(QStringLiteral("Metric"), &GateDiveForm());
+        // A form's own tool bar (as the settings form's), its commands counted.
+        formBar_ = new SmartToolBar(&GateDiveForm());
+        formBar_->AddButton(QStringLiteral("Note"), QIcon(), QStringLiteral("Note"));
+        QObject::connect(formBar_, &SmartToolBar::ItemClick, [this] { ++barClicks_; });
         Side("Dive");
         ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
         ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
         ASSERT_NE(GateTemperature().text(), "65");
     }
 
+    QWidget* FormBarButton() const { return formBar_->widgetForAction(formBar_->Action(QStringLiteral("Note"))); }
+
     void TearDown() override
     {
         delete formButton_;
         delete formOption_;
+        delete formBar_;
         CommandsTest::TearDown();
     }
 
@@ -197,6 +204,8 @@ protected:
              [] { return QString::number(GateOnBox().isChecked()); }},
             {"a form's push button", [this] { GateClick(formButton_); },
              [this] { GateReaderPressAndWait(*formButton_); }, [this] { return QString::number(formClicks_); }},
+            {"a form's tool bar button", [this] { GateClick(FormBarButton()); },
+             [this] { GateReaderAction(*FormBarButton()); }, [this] { return QString::number(barClicks_); }},
             {"a form's option button", [this] { GateClick(formOption_); }, [this] { GateReaderToggle(*formOption_); },
              [this] { return QString::number(formOption_->isChecked()); }},
             {"the dive form's text box",
@@ -256,6 +265,8 @@ protected:
     QPointer<QPushButton> formButton_;
     int formClicks_ = 0;
     QPointer<QRadioButton> formOption_;
+    QPointer<SmartToolBar> formBar_;
+    int barClicks_ = 0;
 };
 
 // A wait: how to start its work (the test answers its questions), the word a command
@@ -430,6 +441,8 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
          [this] { return QString::number(formClicks_); }},
         {"a reader's toggle of the dive form's check box", [] { GateReaderToggle(GateOnBox()); },
          [] { return QString::number(GateOnBox().isChecked()); }},
+        {"a reader's press of a form's tool bar button", [this] { GateReaderAction(*FormBarButton()); },
+         [this] { return QString::number(barClicks_); }},
         {"a reader's toggle of a form's option button", [this] { GateReaderToggle(*formOption_); },
          [this] { return QString::number(formOption_->isChecked()); }},
     };
