@@ -161,10 +161,13 @@ protected:
         formButton_ = new QPushButton(QStringLiteral("Note"), &GateDiveForm());
         QObject::connect(formButton_, &QPushButton::clicked, [this] { ++formClicks_; });
         formOption_ = new QRadioButton(QStringLiteral("Metric"), &GateDiveForm());
-        // A form's own tool bar (as the settings form's), its commands counted.
+        // A form's own tool bar and button popup (as the settings and dive forms'), their commands counted.
         formBar_ = new SmartToolBar(&GateDiveForm());
         formBar_->AddButton(QStringLiteral("Note"), QIcon(), QStringLiteral("Note"));
-        QObject::connect(formBar_, &SmartToolBar::ItemClick, [this] { ++barClicks_; });
+        QObject::connect(formBar_, &SmartToolBar::ItemClick, [this] { ++formCommands_; });
+        formPopup_ = new ButtonPopup(&GateDiveForm());
+        formPopup_->AddItem(QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("Note"));
+        QObject::connect(formPopup_, &ButtonPopup::ItemClick, [this] { ++formCommands_; });
         Side("Dive");
         ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
         ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
@@ -173,11 +176,14 @@ protected:
 
     QWidget* FormBarButton() const { return formBar_->widgetForAction(formBar_->Action(QStringLiteral("Note"))); }
 
+    QWidget* FormPopupButton() const { return formPopup_->findChild<QToolButton*>(QStringLiteral("Note")); }
+
     void TearDown() override
     {
         delete formButton_;
         delete formOption_;
         delete formBar_;
+        delete formPopup_;
         CommandsTest::TearDown();
     }
 
@@ -205,7 +211,9 @@ protected:
             {"a form's push button", [this] { GateClick(formButton_); },
              [this] { GateReaderPressAndWait(*formButton_); }, [this] { return QString::number(formClicks_); }},
             {"a form's tool bar button", [this] { GateClick(FormBarButton()); },
-             [this] { GateReaderAction(*FormBarButton()); }, [this] { return QString::number(barClicks_); }},
+             [this] { GateReaderAction(*FormBarButton()); }, [this] { return QString::number(formCommands_); }},
+            {"a form's button popup", [this] { GateClick(FormPopupButton()); },
+             [this] { GateReaderAction(*FormPopupButton()); }, [this] { return QString::number(formCommands_); }},
             {"a form's option button", [this] { GateClick(formOption_); }, [this] { GateReaderToggle(*formOption_); },
              [this] { return QString::number(formOption_->isChecked()); }},
             {"the dive form's text box",
@@ -266,7 +274,8 @@ protected:
     int formClicks_ = 0;
     QPointer<QRadioButton> formOption_;
     QPointer<SmartToolBar> formBar_;
-    int barClicks_ = 0;
+    QPointer<ButtonPopup> formPopup_;
+    int formCommands_ = 0;
 };
 
 // A wait: how to start its work (the test answers its questions), the word a command
@@ -442,7 +451,9 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
         {"a reader's toggle of the dive form's check box", [] { GateReaderToggle(GateOnBox()); },
          [] { return QString::number(GateOnBox().isChecked()); }},
         {"a reader's press of a form's tool bar button", [this] { GateReaderAction(*FormBarButton()); },
-         [this] { return QString::number(barClicks_); }},
+         [this] { return QString::number(formCommands_); }},
+        {"a reader's press of a form's button popup", [this] { GateReaderAction(*FormPopupButton()); },
+         [this] { return QString::number(formCommands_); }},
         {"a reader's toggle of a form's option button", [this] { GateReaderToggle(*formOption_); },
          [this] { return QString::number(formOption_->isChecked()); }},
     };
