@@ -12,6 +12,7 @@
 #include "dive/DiveFrm.h"
 #include "platform/runtime/WorkBusy.h"
 #include "platform/widgets/FieldBoxes.h"
+#include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "platform/widgets/WorkGate.h"
@@ -107,11 +108,10 @@ void GateReaderPressAndWait(QAbstractButton& button)
     GateWaitMs(kGateClickLaterMs);
 }
 
-// The File menu's item of text, as a screen reader finds it.
-QAccessibleInterface* GateFileMenuItem(const QString& text)
+// The menu's item of text, as a screen reader finds it.
+QAccessibleInterface* GateMenuItem(QMenu& shown, const QString& text)
 {
-    QMenu* file = MainFrm().menuBar()->actions().constFirst()->menu();
-    QAccessibleInterface& menu = GateFace(*file);
+    QAccessibleInterface& menu = GateFace(shown);
     for (int i = 0; i < menu.childCount(); ++i)
         if (QAccessibleInterface* item = menu.child(i); item && item->text(QAccessible::Name) == text)
             return item;
@@ -119,10 +119,15 @@ QAccessibleInterface* GateFileMenuItem(const QString& text)
     return nullptr;
 }
 
-void GateReaderMenuPress(const QString& text)
+void GateReaderMenuPress(QMenu& shown, const QString& text)
 {
-    if (QAccessibleInterface* item = GateFileMenuItem(text))
+    if (QAccessibleInterface* item = GateMenuItem(shown, text))
         item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void GateReaderFileMenuPress(const QString& text)
+{
+    GateReaderMenuPress(*MainFrm().menuBar()->actions().constFirst()->menu(), text);
 }
 
 DiveFrm& GateDiveForm()
@@ -165,6 +170,10 @@ protected:
         formBar_ = new SmartToolBar(&GateDiveForm());
         formBar_->AddButton(QStringLiteral("Note"), QIcon(), QStringLiteral("Note"));
         QObject::connect(formBar_, &SmartToolBar::ItemClick, [this] { ++formCommands_; });
+        formMenu_ = new PopupMenu(&GateDiveForm());
+        formMenu_->Add(PopupMenu::kPopupKey, QString(), PopupMenu::TopEntry);
+        formMenu_->Add(QStringLiteral("Note"), QStringLiteral("Note"), PopupMenu::SubEntry, 0, PopupMenu::kPopupKey);
+        QObject::connect(formMenu_, &PopupMenu::ItemClick, [this] { ++formCommands_; });
         formPopup_ = new ButtonPopup(&GateDiveForm());
         formPopup_->AddItem(QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("Note"));
         QObject::connect(formPopup_, &ButtonPopup::ItemClick, [this] { ++formCommands_; });
@@ -176,6 +185,8 @@ protected:
 
     QWidget* FormBarButton() const { return formBar_->widgetForAction(formBar_->Action(QStringLiteral("Note"))); }
 
+    void ShowFormMenu() { formMenu_->Show(PopupMenu::kPopupKey, QPoint()); }
+
     QWidget* FormPopupButton() const { return formPopup_->findChild<QToolButton*>(QStringLiteral("Note")); }
 
     void TearDown() override
@@ -184,6 +195,7 @@ protected:
         delete formOption_;
         delete formBar_;
         delete formPopup_;
+        delete formMenu_;
         CommandsTest::TearDown();
     }
 
@@ -198,7 +210,7 @@ protected:
         const auto asked = [this] { return Asked(); };
         return {
             {"the menu's Open data file", [] { KeyTo(*MainFrm().menuBar(), Qt::Key_F, Qt::AltModifier, "f"); },
-             [] { GateReaderMenuPress("Open data file"); }, asked},
+             [] { GateReaderFileMenuPress("Open data file"); }, asked},
             {"the tool bar's Open data file", [] { GateClick(&GateToolButton("OpenLog")); },
              [] { GateReaderAction(GateToolButton("OpenLog")); }, asked},
             {"the tool bar's Exit", [] { GateClick(&GateToolButton("Exit")); },
@@ -214,6 +226,12 @@ protected:
              [this] { GateReaderAction(*FormBarButton()); }, [this] { return QString::number(formCommands_); }},
             {"a form's button popup", [this] { GateClick(FormPopupButton()); },
              [this] { GateReaderAction(*FormPopupButton()); }, [this] { return QString::number(formCommands_); }},
+            {"a form's context menu left open", nullptr,
+             [this] {
+                 ASSERT_TRUE(formMenu_->Shown()) << "the menu shown before the work has closed";
+                 GateReaderMenuPress(*formMenu_->Shown(), QStringLiteral("Note"));
+             },
+             [this] { return QString::number(formCommands_); }},
             {"a form's option button", [this] { GateClick(formOption_); }, [this] { GateReaderToggle(*formOption_); },
              [this] { return QString::number(formOption_->isChecked()); }},
             {"the dive form's text box",
@@ -275,6 +293,7 @@ protected:
     QPointer<QRadioButton> formOption_;
     QPointer<SmartToolBar> formBar_;
     QPointer<ButtonPopup> formPopup_;
+    QPointer<PopupMenu> formMenu_;   // shown before the work (ShowFormMenu), as a context menu left open
     int formCommands_ = 0;
 };
 
@@ -351,6 +370,7 @@ TEST_P(WorkGateWaitTest, NoCommandRunsByAnyRoadAndTheWorkEndsWhole)
     const db::Database* log = gv.DB.get();
     QTimer::singleShot(0, qApp, [&] { FireEachCommandHeld(wait.word); });
     const QString shown = GateTemperature().text();
+    ShowFormMenu();
     wait.run(*this, dialogs, scratch.path());
     ExpectTheLogKept(log);
     if (wait.keepsTheForm) {
@@ -377,6 +397,7 @@ TEST_F(WorkGateTest, TheTransferWindowHoldsEveryCommandOutsideIt)
             return WorkGate::Holds(b);
         });
     };
+    ShowFormMenu();
     Frm().SmartUI1_ItemClick("ReadSettings");
     ExpectTheLogKept(log);
     EXPECT_TRUE(ownLive);
@@ -444,8 +465,6 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
              GateReaderAction(GateToolButton("OpenLog"));
          },
          [this] { return Asked(); }},
-        {"a click on the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
-         [] { return QString::number(gv.ActiveFormID); }},
         {"a reader's press of a form's push button", [this] { GateReaderPressAndWait(*formButton_); },
          [this] { return QString::number(formClicks_); }},
         {"a reader's toggle of the dive form's check box", [] { GateReaderToggle(GateOnBox()); },
@@ -454,8 +473,18 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
          [this] { return QString::number(formCommands_); }},
         {"a reader's press of a form's button popup", [this] { GateReaderAction(*FormPopupButton()); },
          [this] { return QString::number(formCommands_); }},
+        {"a reader's press in a form's context menu",
+         [this] {
+             ShowFormMenu();
+             GateReaderMenuPress(*formMenu_->Shown(), QStringLiteral("Note"));
+             QApplication::processEvents();   // the entry's command comes queued
+         },
+         [this] { return QString::number(formCommands_); }},
         {"a reader's toggle of a form's option button", [this] { GateReaderToggle(*formOption_); },
          [this] { return QString::number(formOption_->isChecked()); }},
+        // Last: the dive form goes, and the form's own buttons with it.
+        {"a click on the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
+         [] { return QString::number(gv.ActiveFormID); }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
