@@ -443,6 +443,28 @@ TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
     EXPECT_TRUE(cancelled);
 }
 
+// Qt's reader presses the wait's own Cancel from the button's timer: that timer is not held.
+TEST_F(WorkGateTest, AReadersPressOfTheWaitsCancelStopsTheWork)
+{
+    bool cancelled = false;
+    QTimer::singleShot(0, qApp, [&] {
+        ASSERT_TRUE(Busy::Now());
+        QProgressDialog* progress = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<QProgressDialog*>(window))
+                progress = found;
+        ASSERT_TRUE(progress);
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        GateReaderPressAndWait(*cancel);
+        cancelled = progress->wasCanceled();
+    });
+    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+    DeleteAllDives();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Count("DIVEDATA"), kGateDives);
+}
+
 // With no work running the same roads run their commands: the roads of the table are real.
 TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
 {
