@@ -416,6 +416,15 @@ void GateWindowClick(QWidget& widget)
     }
 }
 
+// The progress window of the wait that runs now; nullptr when none shows.
+QProgressDialog* GateProgressWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QProgressDialog*>(window))
+            return found;
+    return nullptr;
+}
+
 // The platform's clicks come to a window first: the wait's own Cancel takes them, the
 // main window's buttons do not.
 TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
@@ -424,10 +433,7 @@ TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
     QString asked;
     QTimer::singleShot(0, qApp, [&] {
         ASSERT_TRUE(Busy::Now());
-        QProgressDialog* progress = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QProgressDialog*>(window))
-                progress = found;
+        QProgressDialog* progress = GateProgressWindow();
         ASSERT_TRUE(progress);
         progress->winId();
         asked = Asked();
@@ -449,10 +455,7 @@ TEST_F(WorkGateTest, AReadersPressOfTheWaitsCancelStopsTheWork)
     bool cancelled = false;
     QTimer::singleShot(0, qApp, [&] {
         ASSERT_TRUE(Busy::Now());
-        QProgressDialog* progress = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QProgressDialog*>(window))
-                progress = found;
+        QProgressDialog* progress = GateProgressWindow();
         ASSERT_TRUE(progress);
         QPushButton* cancel = progress->findChild<QPushButton*>();
         ASSERT_TRUE(cancel);
