@@ -91,10 +91,6 @@ BarItem& SmartToolBar::AddOptionEntry(const QString& key, const QString& caption
     action->setCheckable(true);
     // Choosing an option always leaves it checked; the host clears its partner.
     connect(action, &QAction::triggered, this, [this, &item] {
-        if (WorkGate::Refuses(this)) {
-            fields_[&item].action->setChecked(item.Checked());
-            return;
-        }
         fields_[&item].action->setChecked(true);
         item.SetChecked(true);
         emit ItemTextChange(item.Key(), item.Text());

@@ -130,6 +130,21 @@ void GateReaderFileMenuPress(const QString& text)
     GateReaderMenuPress(*MainFrm().menuBar()->actions().constFirst()->menu(), text);
 }
 
+// The units entries' checks on the main window's tool bar ("10": Imperial).
+QString GateUnitsChecks()
+{
+    SmartToolBar& bar = *MainFrm().SmartUI1;
+    return QString::number(bar.Action("Imperial")->isChecked()) + QString::number(bar.Action("Metric")->isChecked());
+}
+
+// A screen reader's press of the units entry not checked now.
+void GateReaderUnitsPress()
+{
+    SmartToolBar& bar = *MainFrm().SmartUI1;
+    QMenu* units = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Action("Units")))->menu();
+    GateReaderMenuPress(*units, bar.Action("Imperial")->isChecked() ? "Metric" : "Imperial");
+}
+
 DiveFrm& GateDiveForm()
 {
     return DiveFrm::Instance();
@@ -215,6 +230,7 @@ protected:
              [] { GateReaderAction(GateToolButton("OpenLog")); }, asked},
             {"the tool bar's Exit", [] { GateClick(&GateToolButton("Exit")); },
              [] { GateReaderAction(GateToolButton("Exit")); }, asked},
+            {"the tool bar's units entry", nullptr, [] { GateReaderUnitsPress(); }, [] { return GateUnitsChecks(); }},
             {"the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
              [this] { GateReaderAction(*Frm().SmartBar->Button("History")); },
              [] { return QString::number(gv.ActiveFormID); }},
