@@ -2,6 +2,7 @@
 
 #include "platform/widgets/LineBoxGuards.h"
 #include "platform/widgets/ListAccessible.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -401,7 +402,11 @@ QToolButton* NewButton(ButtonPopup& popup, const QString& key, const QString& ca
     button->setFocusPolicy(Qt::TabFocus);   // a click leaves the focus where it was
     button->installEventFilter(&popup);
     popup.layout()->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, &popup, [&popup, key] { emit popup.ItemClick(key); });
+    // Qt's screen reader clicks a tool button at once, with no event the work gate holds.
+    QObject::connect(button, &QToolButton::clicked, &popup, [&popup, key] {
+        if (!WorkGate::Refuses(&popup))
+            emit popup.ItemClick(key);
+    });
     return button;
 }
 

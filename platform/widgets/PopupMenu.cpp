@@ -1,5 +1,7 @@
 #include "platform/widgets/PopupMenu.h"
 
+#include "platform/widgets/WorkGate.h"
+
 #include <QMenu>
 #include <QWidget>
 
@@ -74,7 +76,11 @@ void PopupMenu::Show(const QString& key, const QPoint& atOwnerPoint)
         QAction* action = menu->addAction(Caption(sub));
         action->setData(sub);
         // Queued: the handler may show a dialog, which must not run inside the menu's own event.
-        connect(action, &QAction::triggered, this, [this, sub] { Click(sub); }, Qt::QueuedConnection);
+        // Judged as triggered: a screen reader triggers an entry with no event the gate holds.
+        connect(action, &QAction::triggered, this, [this, action, sub] {
+            if (!WorkGate::Refuses(action))
+                QMetaObject::invokeMethod(this, [this, sub] { Click(sub); }, Qt::QueuedConnection);
+        });
     }
     shown_ = menu;
     menu->popup(owner_ ? owner_->mapToGlobal(atOwnerPoint) : atOwnerPoint);

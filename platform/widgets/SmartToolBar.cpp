@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Captions.h"
 #include "platform/widgets/LineBoxGuards.h"
+#include "platform/widgets/WorkGate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,7 @@ BarItem& SmartToolBar::AddButton(const QString& key, const QIcon& icon, const QS
     action->setToolTip(toolTip);
     // An icon alone says nothing to a screen reader.
     widgetForAction(action)->setAccessibleName(NameOfCaption(toolTip));
-    connect(action, &QAction::triggered, this, [this, key] { emit ItemClick(key); });
+    connect(action, &QAction::triggered, this, [this, key] { Command(key); });
     fields_[&item].action = action;
     keys_->Update();
     return item;
@@ -79,7 +80,7 @@ BarItem& SmartToolBar::AddEntry(BarItemKind kind, const QString& key, const QStr
 BarItem& SmartToolBar::AddMenuEntry(const QString& key, const QString& caption, const QString& toolTip)
 {
     BarItem& item = AddEntry(BarItemKind::MenuEntry, key, caption, toolTip);
-    connect(fields_[&item].action, &QAction::triggered, this, [this, key] { emit ItemClick(key); });
+    connect(fields_[&item].action, &QAction::triggered, this, [this, key] { Command(key); });
     return item;
 }
 
@@ -190,8 +191,16 @@ QAction* SmartToolBar::Action(const QString& key) const
     return fields_.at(&Items(key)).action;
 }
 
+void SmartToolBar::Command(const QString& key)
+{
+    if (!WorkGate::Refuses(this))
+        emit ItemClick(key);
+}
+
 void SmartToolBar::DropDown(const QString& key)
 {
+    if (WorkGate::Refuses(this))
+        return;
     QWidget* window = dropDown_ ? dropDown_(key) : nullptr;
     if (!window)
         return;

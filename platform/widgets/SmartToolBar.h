@@ -76,6 +76,10 @@ private:
         QLineEdit* edit = nullptr;          // text entries: the typed text
     };
     BarItem& AddEntry(BarItemKind kind, const QString& key, const QString& caption, const QString& toolTip);
+    // A command from the bar by any road (a click, a key, a screen reader's press of a
+    // button or a menu entry); held while long work runs outside the bar's window. An
+    // option entry's host judges it (and puts its check back).
+    void Command(const QString& key);
     // The button the user presses for the item: none for entries and text fields.
     QAbstractButton* Button(const BarItem& item) const;
     std::vector<BarKeys::Item> Buttons() const;

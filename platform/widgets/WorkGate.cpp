@@ -1,14 +1,19 @@
 #include "platform/widgets/WorkGate.h"
 
 #include "platform/runtime/WorkBusy.h"
+#include "platform/widgets/ToggleAccessible.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kvl {
 
@@ -135,12 +140,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!Busy::Now())
+        if (!Busy::Now()) {
+            heldClicks_.clear();
             return false;
+        }
         if (event->type() == QEvent::Show) {
             NoteWindowShown(watched);
             return false;
         }
+        if (event->type() == QEvent::Timer)
+            return HoldsClick(watched);
         const Road road = RoadOf(*event, watched);
         if (road == Road::Not || !HeldNow(watched))
             return false;
@@ -151,6 +160,21 @@ protected:
     }
 
 private:
+    // A screen reader's press of a button (Qt's own reader) shows it down and clicks it
+    // from the button's timer a moment later; the timer comes again until it clicks. A
+    // button outside the wait's window stays down and clicks when the work has ended;
+    // the refusal is told once.
+    bool HoldsClick(QObject* watched)
+    {
+        if (!qobject_cast<QAbstractButton*>(watched) || !HeldNow(watched))
+            return false;
+        if (std::find(heldClicks_.begin(), heldClicks_.end(), watched) == heldClicks_.end()) {
+            heldClicks_.emplace_back(watched);
+            TellRefusal();
+        }
+        return true;
+    }
+
     // A dialog or popup that comes up while work runs is the work's own question (or one
     // of its window's parts): its controls stay live. The held windows are there before.
     static void NoteWindowShown(QObject* watched)
@@ -161,6 +185,9 @@ private:
         if (widget->isWindow() && widget->windowType() != Qt::Window && HeldNow(widget))
             Busy::AddLiveWindow(widget);
     }
+
+    // The buttons whose click is held now, told once each.
+    std::vector<QPointer<QObject>> heldClicks_;
 };
 
 } // namespace
@@ -169,6 +196,7 @@ void WorkGate::Install()
 {
     static const bool filtered = (qApp->installEventFilter(new GateFilter(qApp)), true);
     Q_UNUSED(filtered);
+    UseToggleReaders();
 }
 
 void WorkGate::SetTeller(std::function<void(const QString& word)> tell)

@@ -2,8 +2,10 @@
 // The one gate of the program's commands while long work runs (platform/runtime/WorkBusy.h).
 // Keys, clicks, the wheel, context menus, drops, shortcuts and a window's close reach a
 // widget only through the application's event filter, which holds those aimed outside
-// the window of the wait; the program's own accessible interfaces (the side bar, links,
-// lists, tick lists, line boxes) ask RefusesAccessibleAction before a screen reader's
+// the window of the wait, and holds a button's delayed click (Qt's reader presses a
+// button so) until the work ends; the program's own accessible interfaces (the side
+// bar, links, lists, tick lists, line boxes, check boxes and option buttons) ask
+// RefusesAccessibleAction before a screen reader's
 // action or text edit runs, and the main window's command entries ask Refuses. A command
 // held is refused with the wait's word; the wait's own window stays live.
 

@@ -12,6 +12,7 @@
 #include "dive/DiveFrm.h"
 #include "platform/runtime/WorkBusy.h"
 #include "platform/widgets/FieldBoxes.h"
+#include "platform/widgets/PopupMenu.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "platform/widgets/WorkGate.h"
@@ -32,8 +33,10 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWindow>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -91,11 +94,24 @@ void GateReaderAction(QObject& object, const QString& action = QAccessibleAction
     actions->doAction(action);
 }
 
-// The File menu's item of text, as a screen reader finds it.
-QAccessibleInterface* GateFileMenuItem(const QString& text)
+void GateReaderToggle(QObject& object)
 {
-    QMenu* file = MainFrm().menuBar()->actions().constFirst()->menu();
-    QAccessibleInterface& menu = GateFace(*file);
+    GateReaderAction(object, QAccessibleActionInterface::toggleAction());
+}
+
+// Qt's reader presses a push button down and clicks it a moment later, from the button's timer.
+constexpr int kGateClickLaterMs = 250;
+
+void GateReaderPressAndWait(QAbstractButton& button)
+{
+    GateReaderAction(button);
+    GateWaitMs(kGateClickLaterMs);
+}
+
+// The menu's item of text, as a screen reader finds it.
+QAccessibleInterface* GateMenuItem(QMenu& shown, const QString& text)
+{
+    QAccessibleInterface& menu = GateFace(shown);
     for (int i = 0; i < menu.childCount(); ++i)
         if (QAccessibleInterface* item = menu.child(i); item && item->text(QAccessible::Name) == text)
             return item;
@@ -103,10 +119,30 @@ QAccessibleInterface* GateFileMenuItem(const QString& text)
     return nullptr;
 }
 
-void GateReaderMenuPress(const QString& text)
+void GateReaderMenuPress(QMenu& shown, const QString& text)
 {
-    if (QAccessibleInterface* item = GateFileMenuItem(text))
+    if (QAccessibleInterface* item = GateMenuItem(shown, text))
         item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+void GateReaderFileMenuPress(const QString& text)
+{
+    GateReaderMenuPress(*MainFrm().menuBar()->actions().constFirst()->menu(), text);
+}
+
+// The units entries' checks on the main window's tool bar ("10": Imperial).
+QString GateUnitsChecks()
+{
+    SmartToolBar& bar = *MainFrm().SmartUI1;
+    return QString::number(bar.Action("Imperial")->isChecked()) + QString::number(bar.Action("Metric")->isChecked());
+}
+
+// A screen reader's press of the units entry not checked now.
+void GateReaderUnitsPress()
+{
+    SmartToolBar& bar = *MainFrm().SmartUI1;
+    QMenu* units = qobject_cast<QToolButton*>(bar.widgetForAction(bar.Action("Units")))->menu();
+    GateReaderMenuPress(*units, bar.Action("Imperial")->isChecked() ? "Metric" : "Imperial");
 }
 
 DiveFrm& GateDiveForm()
@@ -141,10 +177,41 @@ protected:
         ::kvl::test::AddDives(*gv.DB, {.dives = kGateDives});
         OpenLogOn();
         Frm().winId();   // its window, for the platform's clicks; not shown, so that no test paints it
+        // A form's own push button and option button, as Qt reads them (the dive form has none).
+        formButton_ = new QPushButton(QStringLiteral("Note"), &GateDiveForm());
+        QObject::connect(formButton_, &QPushButton::clicked, [this] { ++formClicks_; });
+        formOption_ = new QRadioButton(QStringLiteral("Metric"), &GateDiveForm());
+        // A form's own tool bar and button popup (as the settings and dive forms'), their commands counted.
+        formBar_ = new SmartToolBar(&GateDiveForm());
+        formBar_->AddButton(QStringLiteral("Note"), QIcon(), QStringLiteral("Note"));
+        QObject::connect(formBar_, &SmartToolBar::ItemClick, [this] { ++formCommands_; });
+        formMenu_ = new PopupMenu(&GateDiveForm());
+        formMenu_->Add(PopupMenu::kPopupKey, QString(), PopupMenu::TopEntry);
+        formMenu_->Add(QStringLiteral("Note"), QStringLiteral("Note"), PopupMenu::SubEntry, 0, PopupMenu::kPopupKey);
+        QObject::connect(formMenu_, &PopupMenu::ItemClick, [this] { ++formCommands_; });
+        formPopup_ = new ButtonPopup(&GateDiveForm());
+        formPopup_->AddItem(QStringLiteral("Note"), QStringLiteral("Note"), QStringLiteral("Note"));
+        QObject::connect(formPopup_, &ButtonPopup::ItemClick, [this] { ++formCommands_; });
         Side("Dive");
         ASSERT_EQ(gv.ActiveFormID, FormCode::Dive);
         ASSERT_TRUE(GateTemperature().isEnabled() && GateOnBox().isEnabled());
         ASSERT_NE(GateTemperature().text(), "65");
+    }
+
+    QWidget* FormBarButton() const { return formBar_->widgetForAction(formBar_->Action(QStringLiteral("Note"))); }
+
+    void ShowFormMenu() { formMenu_->Show(PopupMenu::kPopupKey, QPoint()); }
+
+    QWidget* FormPopupButton() const { return formPopup_->findChild<QToolButton*>(QStringLiteral("Note")); }
+
+    void TearDown() override
+    {
+        delete formButton_;
+        delete formOption_;
+        delete formBar_;
+        delete formPopup_;
+        delete formMenu_;
+        CommandsTest::TearDown();
     }
 
     // The prompts shown (an Open dialog, Exit's question) and whether the program ended.
@@ -158,16 +225,31 @@ protected:
         const auto asked = [this] { return Asked(); };
         return {
             {"the menu's Open data file", [] { KeyTo(*MainFrm().menuBar(), Qt::Key_F, Qt::AltModifier, "f"); },
-             [] { GateReaderMenuPress("Open data file"); }, asked},
+             [] { GateReaderFileMenuPress("Open data file"); }, asked},
             {"the tool bar's Open data file", [] { GateClick(&GateToolButton("OpenLog")); },
              [] { GateReaderAction(GateToolButton("OpenLog")); }, asked},
             {"the tool bar's Exit", [] { GateClick(&GateToolButton("Exit")); },
              [] { GateReaderAction(GateToolButton("Exit")); }, asked},
+            {"the tool bar's units entry", nullptr, [] { GateReaderUnitsPress(); }, [] { return GateUnitsChecks(); }},
             {"the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
              [this] { GateReaderAction(*Frm().SmartBar->Button("History")); },
              [] { return QString::number(gv.ActiveFormID); }},
-            {"the dive form's check box", [] { GateClick(&GateOnBox()); }, nullptr,
+            {"the dive form's check box", [] { GateClick(&GateOnBox()); }, [] { GateReaderToggle(GateOnBox()); },
              [] { return QString::number(GateOnBox().isChecked()); }},
+            {"a form's push button", [this] { GateClick(formButton_); },
+             [this] { GateReaderPressAndWait(*formButton_); }, [this] { return QString::number(formClicks_); }},
+            {"a form's tool bar button", [this] { GateClick(FormBarButton()); },
+             [this] { GateReaderAction(*FormBarButton()); }, [this] { return QString::number(formCommands_); }},
+            {"a form's button popup", [this] { GateClick(FormPopupButton()); },
+             [this] { GateReaderAction(*FormPopupButton()); }, [this] { return QString::number(formCommands_); }},
+            {"a form's context menu left open", nullptr,
+             [this] {
+                 ASSERT_TRUE(formMenu_->Shown()) << "the menu shown before the work has closed";
+                 GateReaderMenuPress(*formMenu_->Shown(), QStringLiteral("Note"));
+             },
+             [this] { return QString::number(formCommands_); }},
+            {"a form's option button", [this] { GateClick(formOption_); }, [this] { GateReaderToggle(*formOption_); },
+             [this] { return QString::number(formOption_->isChecked()); }},
             {"the dive form's text box",
              [] {
                  GateTemperature().selectAll();
@@ -213,7 +295,22 @@ protected:
         EXPECT_FALSE(Busy::Now());
     }
 
+    // A screen reader's press held in the work clicks once after it, and the button comes up.
+    void ExpectTheHeldPressClickedAfter()
+    {
+        GateWaitMs(kGateClickLaterMs);
+        EXPECT_EQ(formClicks_, 1);
+        EXPECT_FALSE(formButton_->isDown());
+    }
+
     bool firedInside_ = false;
+    QPointer<QPushButton> formButton_;
+    int formClicks_ = 0;
+    QPointer<QRadioButton> formOption_;
+    QPointer<SmartToolBar> formBar_;
+    QPointer<ButtonPopup> formPopup_;
+    QPointer<PopupMenu> formMenu_;   // shown before the work (ShowFormMenu), as a context menu left open
+    int formCommands_ = 0;
 };
 
 // A wait: how to start its work (the test answers its questions), the word a command
@@ -289,9 +386,11 @@ TEST_P(WorkGateWaitTest, NoCommandRunsByAnyRoadAndTheWorkEndsWhole)
     const db::Database* log = gv.DB.get();
     QTimer::singleShot(0, qApp, [&] { FireEachCommandHeld(wait.word); });
     const QString shown = GateTemperature().text();
+    ShowFormMenu();
     wait.run(*this, dialogs, scratch.path());
     ExpectTheLogKept(log);
     if (wait.keepsTheForm) {
+        ExpectTheHeldPressClickedAfter();
         EXPECT_EQ(gv.ActiveFormID, FormCode::Dive);
         EXPECT_EQ(GateTemperature().text(), shown);
     }
@@ -314,6 +413,7 @@ TEST_F(WorkGateTest, TheTransferWindowHoldsEveryCommandOutsideIt)
             return WorkGate::Holds(b);
         });
     };
+    ShowFormMenu();
     Frm().SmartUI1_ItemClick("ReadSettings");
     ExpectTheLogKept(log);
     EXPECT_TRUE(ownLive);
@@ -332,6 +432,15 @@ void GateWindowClick(QWidget& widget)
     }
 }
 
+// The progress window of the wait that runs now; nullptr when none shows.
+QProgressDialog* GateProgressWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QProgressDialog*>(window))
+            return found;
+    return nullptr;
+}
+
 // The platform's clicks come to a window first: the wait's own Cancel takes them, the
 // main window's buttons do not.
 TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
@@ -340,10 +449,7 @@ TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
     QString asked;
     QTimer::singleShot(0, qApp, [&] {
         ASSERT_TRUE(Busy::Now());
-        QProgressDialog* progress = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<QProgressDialog*>(window))
-                progress = found;
+        QProgressDialog* progress = GateProgressWindow();
         ASSERT_TRUE(progress);
         progress->winId();
         asked = Asked();
@@ -357,6 +463,25 @@ TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
     dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
     DeleteAllDives();
     EXPECT_TRUE(cancelled);
+}
+
+// Qt's reader presses the wait's own Cancel from the button's timer: that timer is not held.
+TEST_F(WorkGateTest, AReadersPressOfTheWaitsCancelStopsTheWork)
+{
+    bool cancelled = false;
+    QTimer::singleShot(0, qApp, [&] {
+        ASSERT_TRUE(Busy::Now());
+        QProgressDialog* progress = GateProgressWindow();
+        ASSERT_TRUE(progress);
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        GateReaderPressAndWait(*cancel);
+        cancelled = progress->wasCanceled();
+    });
+    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+    DeleteAllDives();
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(Count("DIVEDATA"), kGateDives);
 }
 
 // With no work running the same roads run their commands: the roads of the table are real.
@@ -381,6 +506,24 @@ TEST_F(WorkGateTest, TheSameRoadsRunWithoutWork)
              GateReaderAction(GateToolButton("OpenLog"));
          },
          [this] { return Asked(); }},
+        {"a reader's press of a form's push button", [this] { GateReaderPressAndWait(*formButton_); },
+         [this] { return QString::number(formClicks_); }},
+        {"a reader's toggle of the dive form's check box", [] { GateReaderToggle(GateOnBox()); },
+         [] { return QString::number(GateOnBox().isChecked()); }},
+        {"a reader's press of a form's tool bar button", [this] { GateReaderAction(*FormBarButton()); },
+         [this] { return QString::number(formCommands_); }},
+        {"a reader's press of a form's button popup", [this] { GateReaderAction(*FormPopupButton()); },
+         [this] { return QString::number(formCommands_); }},
+        {"a reader's press in a form's context menu",
+         [this] {
+             ShowFormMenu();
+             GateReaderMenuPress(*formMenu_->Shown(), QStringLiteral("Note"));
+             QApplication::processEvents();   // the entry's command comes queued
+         },
+         [this] { return QString::number(formCommands_); }},
+        {"a reader's toggle of a form's option button", [this] { GateReaderToggle(*formOption_); },
+         [this] { return QString::number(formOption_->isChecked()); }},
+        // Last: the dive form goes, and the form's own buttons with it.
         {"a click on the side bar's History", [this] { GateClick(Frm().SmartBar->Button("History")); },
          [] { return QString::number(gv.ActiveFormID); }},
     };
