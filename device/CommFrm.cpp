@@ -473,7 +473,9 @@ bool CommFrm::WakeForTransfer()
             mnuClose_Click();
         } else {
             ShowBarItem(CmdKey::Progress, false);
-            ShowStatus("Could not communicate with the Radarar Edeze.");
+            // Another unit answering was said in its own words: the cable is not to blame.
+            if (!Link->RefusedOtherUnit())
+                ShowStatus("Could not communicate with the Radarar Edeze.");
         }
     }
     return ok;

@@ -114,6 +114,8 @@ public:
 
     // Device protocol.
     bool Qor_WakeUpRead();
+    // Whether the last wake's transfer ended because another unit answered (already said).
+    bool RefusedOtherUnit() const { return unitRefused_; }
     // Settles gv.DCVersion once the log read brought the unit's serial: the
     // revision the wake read, when a second whole identity reply confirmed it, or
     // when it equals the one the log holds for the unit, or a fresh wake brings it
@@ -264,6 +266,7 @@ private:
     bool revisionConfirmed_ = false;
     QString modelWoken_;              // the model the first wake's reply named
     bool otherUnit_ = false;          // a later wake's reply named another model
+    bool unitRefused_ = false;        // the transfer ended for another unit, and said so
     bool rewaking_ = false;
 };
 

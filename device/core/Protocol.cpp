@@ -100,6 +100,7 @@ bool CommLink::Qor_WakeUpRead()
     ShowStatus(QStringLiteral("Starting Handshake..."));
     lineFailed_ = false;
     otherUnit_ = false;
+    unitRefused_ = false;
     const int command = WakeCommand();
     Link.DataSeen = true;
     // Late bytes of an earlier reply (the interface test's) must not pass for the identity.
@@ -154,6 +155,7 @@ bool CommLink::Qor_WakeUpRead()
 void CommLink::RefuseOtherUnit()
 {
     qCWarning(lcDevice) << "another unit answered a wake after the first";
+    unitRefused_ = true;
     Qor_Sleep();
     MsgBox(QString::fromLatin1(OtherUnitText), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
     ShowStatus(QString());

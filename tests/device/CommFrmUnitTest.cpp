@@ -66,6 +66,8 @@ TEST_P(OtherUnitTest, EndsTheTransferWithNothingStored)
     EXPECT_EQ(StoredRows(), 0);
     EXPECT_GT(device.FramesOf(SleepCommand).size(), 0u);
     EXPECT_FALSE(frm->M.Busy);
+    // The message said why; the status line does not blame the cable after it.
+    EXPECT_EQ(frm->Cmd->Items(CmdKey::Message).Text(), "");
 }
 
 // "shortwake": every wake of an awake unit gets ten bytes, so the revision is
