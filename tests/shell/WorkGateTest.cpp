@@ -169,6 +169,14 @@ struct GateCommand {
     std::function<QString()> state;
 };
 
+QProgressDialog* GateProgressWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QProgressDialog*>(window))
+            return found;
+    return nullptr;
+}
+
 class WorkGateTest : public CommandsTest {
 protected:
     void SetUp() override
@@ -212,6 +220,25 @@ protected:
         delete formPopup_;
         delete formMenu_;
         CommandsTest::TearDown();
+    }
+
+    // Runs Delete all and, inside its wait, hands the progress window and its Cancel to
+    // inWait; true when the wait was cancelled.
+    bool DeleteAllCancelledBy(const std::function<void(QProgressDialog&, QPushButton&)>& inWait)
+    {
+        bool cancelled = false;
+        QTimer::singleShot(0, qApp, [&] {
+            ASSERT_TRUE(Busy::Now());
+            QProgressDialog* progress = GateProgressWindow();
+            ASSERT_TRUE(progress);
+            QPushButton* cancel = progress->findChild<QPushButton*>();
+            ASSERT_TRUE(cancel);
+            inWait(*progress, *cancel);
+            cancelled = progress->wasCanceled();
+        });
+        dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
+        DeleteAllDives();
+        return cancelled;
     }
 
     // The prompts shown (an Open dialog, Exit's question) and whether the program ended.
@@ -433,54 +460,24 @@ void GateWindowClick(QWidget& widget)
 }
 
 // The progress window of the wait that runs now; nullptr when none shows.
-QProgressDialog* GateProgressWindow()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* found = qobject_cast<QProgressDialog*>(window))
-            return found;
-    return nullptr;
-}
-
 // The platform's clicks come to a window first: the wait's own Cancel takes them, the
 // main window's buttons do not.
 TEST_F(WorkGateTest, AWindowsClickReachesTheWaitsCancelOnly)
 {
-    bool cancelled = false;
     QString asked;
-    QTimer::singleShot(0, qApp, [&] {
-        ASSERT_TRUE(Busy::Now());
-        QProgressDialog* progress = GateProgressWindow();
-        ASSERT_TRUE(progress);
-        progress->winId();
+    EXPECT_TRUE(DeleteAllCancelledBy([&](QProgressDialog& progress, QPushButton& cancel) {
+        progress.winId();
         asked = Asked();
         GateWindowClick(GateToolButton("OpenLog"));
         EXPECT_EQ(Asked(), asked);
-        QPushButton* cancel = progress->findChild<QPushButton*>();
-        ASSERT_TRUE(cancel);
-        GateWindowClick(*cancel);
-        cancelled = progress->wasCanceled();
-    });
-    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
-    DeleteAllDives();
-    EXPECT_TRUE(cancelled);
+        GateWindowClick(cancel);
+    }));
 }
 
 // Qt's reader presses the wait's own Cancel from the button's timer: that timer is not held.
 TEST_F(WorkGateTest, AReadersPressOfTheWaitsCancelStopsTheWork)
 {
-    bool cancelled = false;
-    QTimer::singleShot(0, qApp, [&] {
-        ASSERT_TRUE(Busy::Now());
-        QProgressDialog* progress = GateProgressWindow();
-        ASSERT_TRUE(progress);
-        QPushButton* cancel = progress->findChild<QPushButton*>();
-        ASSERT_TRUE(cancel);
-        GateReaderPressAndWait(*cancel);
-        cancelled = progress->wasCanceled();
-    });
-    dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes);
-    DeleteAllDives();
-    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(DeleteAllCancelledBy([](QProgressDialog&, QPushButton& cancel) { GateReaderPressAndWait(cancel); }));
     EXPECT_EQ(Count("DIVEDATA"), kGateDives);
 }
 
