@@ -609,6 +609,8 @@ private:
     }
     bool SelectRow(int row, bool select)
     {
+        if (WorkGate::RefusesAccessibleAction(View()))
+            return false;
         const QModelIndex index = Layout().IndexAt(row, 0);
         if (!index.isValid() || !View()->selectionModel() ||
             View()->selectionMode() == QAbstractItemView::NoSelection)
@@ -682,17 +684,20 @@ public:
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view)
-        return nullptr;
-    const bool dropDown = view->inherits("QComboBoxListView");
-    const bool list = qobject_cast<QListView*>(view) && !dropDown;
-    if (!(view->property(kProgramReader).toBool() || qobject_cast<QTreeView*>(view) || list))
+    if (!view || !ReadByTickListReader(*view))
         return nullptr;
     CurrentTeller::Watch(*view);
     return new TickListAccessible(view);
 }
 
 } // namespace
+
+bool ReadByTickListReader(const QAbstractItemView& view)
+{
+    const bool dropDown = view.inherits("QComboBoxListView");
+    const bool list = qobject_cast<const QListView*>(&view) && !dropDown;
+    return view.property(kProgramReader).toBool() || qobject_cast<const QTreeView*>(&view) || list;
+}
 
 bool ReadTableEvent(QAccessibleEvent& event)
 {
