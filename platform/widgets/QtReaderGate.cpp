@@ -92,9 +92,20 @@ public:
     QAccessibleInterface* parent() const override { return Behind() ? Behind()->parent() : nullptr; }
     QAccessibleInterface* child(int index) const override { return Behind() ? Part(Behind()->child(index)) : nullptr; }
     int childCount() const override { return Behind() ? Behind()->childCount() : 0; }
-    int indexOfChild(const QAccessibleInterface* child) const override
+    int indexOfChild(const QAccessibleInterface* part) const override
     {
-        return Behind() ? Behind()->indexOfChild(ReaderBehindGate(const_cast<QAccessibleInterface*>(child))) : -1;
+        if (!Behind() || !part)
+            return -1;
+        auto* asked = const_cast<QAccessibleInterface*>(part);
+        const int index = Behind()->indexOfChild(ReaderBehindGate(asked));
+        if (index >= 0 || !dynamic_cast<GatedReader*>(asked) || !asked->isValid())
+            return index;
+        // Some of Qt's readers know a part only while its parent is themselves (a tab
+        // bar's tabs); the gate's stands in their place, so the part is looked for.
+        for (int at = 0; at < childCount(); ++at)
+            if (child(at) == asked)
+                return at;
+        return -1;
     }
     QString text(QAccessible::Text kind) const override { return Behind() ? Behind()->text(kind) : QString(); }
     void setText(QAccessible::Text kind, const QString& text) override

@@ -1,0 +1,239 @@
+// The roads by which a screen reader changes a widget that Qt's own reader reads: the
+// calls the reader's bridge makes (a press, a toggle, a text edit, a value, a row's
+// selection). Inside long work none of them changes anything outside the wait's window,
+// and each says the work's word; without work each does what it did.
+
+#include "tests/shell/CommandsTest.h"
+#include "tests/shell/MainFrmTest.h"
+
+#include "dive/DiveFrm.h"
+#include "dive/DivesListingFrm.h"
+#include "dive/frmDate.h"
+#include "platform/runtime/WorkBusy.h"
+#include "platform/widgets/FieldBoxes.h"
+#include "shell/MDI_MainFrm.h"
+#include "shell/core/DiveRows.h"
+#include "shell/core/Global_Vars.h"
+#include "tests/support/BigLog.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleEditableTextInterface>
+#include <QAccessibleTableInterface>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <ostream>
+
+namespace kvl::test {
+namespace {
+
+// Enough dives that the wait turns the event loop while it runs.
+constexpr int kRoadDives = 6000;
+
+QAccessibleInterface& RoadFace(QObject& object)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&object);
+    EXPECT_TRUE(face);
+    return *face;
+}
+
+void RoadAction(QAccessibleInterface* face, const QString& action)
+{
+    ASSERT_TRUE(face && face->actionInterface());
+    face->actionInterface()->doAction(action);
+}
+
+QCalendarWidget& Calendar()
+{
+    return *frmDate::Instance().MonthView1;
+}
+
+QTableView& CalendarDays()
+{
+    return *Calendar().findChild<QTableView*>();
+}
+
+QTableView& Listing()
+{
+    return *DivesListingFrm::Instance().Grid;
+}
+
+QString SelectedRows(QTableView& view)
+{
+    QStringList rows;
+    for (const QModelIndex& row : view.selectionModel()->selectedIndexes())
+        rows << QString::number(row.row()) + ":" + QString::number(row.column());
+    rows.sort();
+    return rows.join(' ');
+}
+
+// A road: a screen reader's call, and what it changes, as a text.
+struct ReaderRoad {
+    const char* name;
+    std::function<void()> fire;
+    std::function<QString()> state;
+};
+
+class ReaderRoadsTest : public CommandsTest {
+protected:
+    void SetUp() override
+    {
+        CommandsTest::SetUp();
+        ::kvl::test::AddDives(*gv.DB, {.dives = kRoadDives});
+        OpenLogOn();
+        Frm().winId();
+        Side("Dive");
+        // A form's own menu on a tool button of its own, as the export dialog's "Select".
+        formMenuButton_ = new QToolButton(&DiveFrm::Instance());
+        auto* menu = new QMenu(formMenuButton_);
+        QObject::connect(menu->addAction(QStringLiteral("Note")), &QAction::triggered, [this] { ++formCommands_; });
+        formMenuButton_->setMenu(menu);
+        Frm().SmartUI1_ItemDropDown("LTD");   // the listing, loaded
+        Listing().selectionModel()->clearSelection();
+    }
+
+    void TearDown() override
+    {
+        delete formMenuButton_;
+        CommandsTest::TearDown();
+    }
+
+    std::vector<ReaderRoad> Roads()
+    {
+        MemoBox& memo = DiveFrm::Instance().MemoTxt();
+        return {
+            {"the memo's text edits",
+             [&memo] {
+                 QAccessibleEditableTextInterface* edits = RoadFace(memo).editableTextInterface();
+                 ASSERT_TRUE(edits);
+                 edits->insertText(0, QStringLiteral("Shark! "));
+                 edits->replaceText(0, 1, QStringLiteral("s"));
+                 edits->deleteText(0, 2);
+             },
+             [&memo] { return memo.toPlainText(); }},
+            {"the date picker's next month",
+             [] {
+                 auto* next = Calendar().findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+                 ASSERT_TRUE(next);
+                 RoadAction(&RoadFace(*next), QAccessibleActionInterface::pressAction());
+             },
+             [] { return QString::number(Calendar().monthShown()); }},
+            {"the date picker's day",
+             [] {
+                 QAccessibleTableInterface* days = RoadFace(CalendarDays()).tableInterface();
+                 ASSERT_TRUE(days);
+                 // A day of the month's third week, a week away from the day picked.
+                 const int row = Calendar().selectedDate().day() > 14 ? 2 : 4;
+                 RoadAction(days->cellAt(row, 3), QAccessibleActionInterface::toggleAction());
+             },
+             [] { return SelectedRows(CalendarDays()); }},
+            {"the dives listing's row",
+             [] {
+                 QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
+                 ASSERT_TRUE(rows);
+                 rows->selectRow(3);
+             },
+             [] { return SelectedRows(Listing()); }},
+            {"the dives listing's cell",
+             [] {
+                 QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
+                 ASSERT_TRUE(rows);
+                 RoadAction(rows->cellAt(5, 1), QAccessibleActionInterface::toggleAction());
+             },
+             [] { return SelectedRows(Listing()); }},
+            {"a form's own menu entry",
+             [this] {
+                 QAccessibleInterface& menu = RoadFace(*formMenuButton_->menu());
+                 ASSERT_EQ(menu.childCount(), 1);
+                 RoadAction(menu.child(0), QAccessibleActionInterface::pressAction());
+             },
+             [this] { return QString::number(formCommands_); }},
+        };
+    }
+
+    // Fires every road; none may change what it would, and each says the word.
+    void FireEachRoadHeld(const QString& word)
+    {
+        ASSERT_TRUE(Busy::Now()) << "the work ended before the roads came";
+        for (const ReaderRoad& road : Roads()) {
+            SCOPED_TRACE(road.name);
+            Frm().statusBar()->clearMessage();
+            const QString before = road.state();
+            road.fire();
+            QApplication::processEvents();
+            EXPECT_EQ(road.state(), before) << "the road changed the widget";
+            EXPECT_EQ(Frm().statusBar()->currentMessage(), word);
+        }
+        firedInside_ = true;
+    }
+
+    QPointer<QToolButton> formMenuButton_;
+    int formCommands_ = 0;
+    bool firedInside_ = false;
+};
+
+// A wait that keeps the dives, how to run it, and the word a road held meanwhile says.
+struct RoadWait {
+    const char* name;
+    const char* word;
+    std::function<void(ScriptedDialogs&, const QString& scratch)> run;
+};
+
+void PrintTo(const RoadWait& wait, std::ostream* out)
+{
+    *out << wait.name;
+}
+
+const RoadWait kRoadWaits[] = {
+    {"renumbering", "Please wait: \"Lifetime dive numbers\" is not finished.",
+     [](ScriptedDialogs&, const QString&) {
+         gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
+         RenumberLifeTimeDives();
+     }},
+    {"the backup", "Please wait: \"Backup PC Vavedaver Program Data\" is not finished.",
+     [](ScriptedDialogs& dialogs, const QString& scratch) {
+         gv.LogFilePath = gv.DB->Path();
+         dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::Yes).ExpectSaveFile(scratch + "/copy.bak");
+         MainFrm().BackUpDiveLog();
+         EXPECT_EQ(QFileInfo(scratch + "/copy.bak").size(), QFileInfo(gv.DB->Path()).size());
+     }},
+};
+
+class ReaderRoadsWaitTest : public ReaderRoadsTest, public ::testing::WithParamInterface<RoadWait> {};
+
+TEST_P(ReaderRoadsWaitTest, NoReadersRoadChangesAWidgetOutsideTheWait)
+{
+    const RoadWait& wait = GetParam();
+    QTemporaryDir scratch;
+    QTimer::singleShot(0, qApp, [&] { FireEachRoadHeld(wait.word); });
+    wait.run(dialogs, scratch.path());
+    EXPECT_TRUE(firedInside_);
+    EXPECT_FALSE(Busy::Now());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ReaderRoadsWaitTest, ::testing::ValuesIn(kRoadWaits));
+
+// Without work every road of the table changes its widget: the roads are real.
+TEST_F(ReaderRoadsTest, EachRoadChangesItsWidgetWithoutWork)
+{
+    for (const ReaderRoad& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        const QString before = road.state();
+        road.fire();
+        QApplication::processEvents();
+        EXPECT_NE(road.state(), before);
+    }
+}
+
+} // namespace
+} // namespace kvl::test
