@@ -22,9 +22,12 @@
 #include <QAccessibleTableInterface>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -232,6 +235,51 @@ TEST_F(ReaderRoadsTest, EachRoadChangesItsWidgetWithoutWork)
         road.fire();
         QApplication::processEvents();
         EXPECT_NE(road.state(), before);
+    }
+}
+
+// A screen reader's press of a push button outside the wait is held, the button down,
+// until the work ends; a button that can no longer be clicked by then is not clicked,
+// and comes up.
+TEST_F(ReaderRoadsTest, AHeldPressClicksOnlyAButtonStillThereToClick)
+{
+    const struct {
+        const char* name;
+        std::function<void(QPushButton&)> meanwhile;
+        int clicks;
+    } cases[] = {
+        {"left as it was", [](QPushButton&) {}, 1},
+        {"disabled", [](QPushButton& button) { button.setEnabled(false); }, 0},
+        {"hidden", [](QPushButton& button) { button.hide(); }, 0},
+        {"its window put away by the program", [](QPushButton& button) { button.window()->hide(); }, 0},
+    };
+    constexpr int kClickComesWithinMs = 250;   // Qt's reader clicks a pressed button a moment later
+    const auto waitMs = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog window(&Frm());
+        auto* button = new QPushButton(QStringLiteral("Print"), &window);
+        int clicks = 0;
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        window.show();
+        bool pressedInside = false;
+        QTimer::singleShot(0, qApp, [&] {
+            ASSERT_TRUE(Busy::Now());
+            RoadAction(&RoadFace(*button), QAccessibleActionInterface::pressAction());
+            waitMs(kClickComesWithinMs);   // the click comes inside the work, and waits
+            pressedInside = Busy::Now() && button->isDown() && clicks == 0;
+            c.meanwhile(*button);
+        });
+        gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
+        RenumberLifeTimeDives();
+        waitMs(kClickComesWithinMs);
+        EXPECT_TRUE(pressedInside);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_FALSE(button->isDown());
     }
 }
 
