@@ -1,5 +1,6 @@
 #include "platform/widgets/QtReaderGate.h"
 
+#include "platform/runtime/WorkBusy.h"
 #include "platform/widgets/TickListAccessible.h"
 #include "platform/widgets/WorkGate.h"
 
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTextEdit>
 #include <QWidget>
@@ -19,13 +21,15 @@ namespace kvl {
 
 namespace {
 
-// The classes whose readers Qt makes and whose changes a reader asks for. Line boxes,
-// lists, check boxes, option buttons and push buttons have readers of the program's
-// own (a push button's press comes as a timer event the gate holds).
+// The classes whose readers Qt makes and whose changes a reader asks for, the focus
+// among them (a box the focus leaves is checked by its form); a widget of the program's
+// own that is read as a plain widget is read by Qt's reader of "QWidget". Line boxes,
+// lists, check boxes and option buttons have readers of the program's own.
 constexpr std::array kGatedClasses{
-    "QToolButton", "QMenu",     "QMenuBar",   "QPlainTextEdit", "QTextEdit",       "QTextBrowser",
-    "QTabBar",     "QTableView", "QListView", "QTreeView",      "QAbstractSpinBox", "QSpinBox",
-    "QDoubleSpinBox", "QCalendarWidget"};
+    "QToolButton",      "QMenu",      "QMenuBar",  "QPlainTextEdit", "QTextEdit",      "QTextBrowser",
+    "QTabBar",          "QTableView", "QListView", "QTreeView",      "QAbstractSpinBox", "QSpinBox",
+    "QDoubleSpinBox",   "QCalendarWidget", "QPushButton", "QGroupBox", "QAbstractScrollArea", "QScrollArea",
+    "QWidget"};
 
 bool GatedClass(const QString& className)
 {
@@ -161,7 +165,7 @@ public:
     }
     void doAction(const QString& name) override
     {
-        if (Actions() && !Refused(Change::Other))
+        if (Actions() && !(LeftToTheHold(name) ? RefusedUnlessBusy() : Refused(Change::Other)))
             Actions()->doAction(name);
     }
     QStringList keyBindingsForAction(const QString& name) const override
@@ -255,6 +259,16 @@ private:
             return true;
         return (change == Change::Text && LockedText(widget_)) || WorkGate::RefusesAccessibleAction(widget_);
     }
+
+    // Qt's reader presses a push button by its timer, which the gate holds through long
+    // work (the button down, clicked when the work has ended); a press that opens the
+    // button's menu comes at once.
+    bool LeftToTheHold(const QString& action) const
+    {
+        const auto* button = qobject_cast<const QPushButton*>(widget_.data());
+        return button && !button->menu() && action == pressAction();
+    }
+    bool RefusedUnlessBusy() const { return !Busy::Now() && Refused(Change::Other); }
 
     // A part Qt's reader hands out, behind a gate of its own; a widget's reader is asked
     // for through the factories, so it is behind one already where it needs one.

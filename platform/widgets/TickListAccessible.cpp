@@ -1,6 +1,7 @@
 #include "platform/widgets/TickListAccessible.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/GatedWidgetReader.h"
 #include "platform/widgets/WorkGate.h"
 
 #include <QAbstractItemView>
@@ -373,10 +374,10 @@ private:
     QPersistentModelIndex index_;
 };
 
-class TickListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TickListAccessible : public GatedWidgetReader, public QAccessibleTableInterface {
 public:
     explicit TickListAccessible(QAbstractItemView* view)
-        : QAccessibleWidget(view, qobject_cast<QTreeView*>(view)   ? QAccessible::Tree
+        : GatedWidgetReader(view, qobject_cast<QTreeView*>(view)   ? QAccessible::Tree
                                   : qobject_cast<QListView*>(view) ? QAccessible::List
                                                                    : QAccessible::Table)
     {

@@ -101,6 +101,7 @@ protected:
         auto* menu = new QMenu(formMenuButton_);
         QObject::connect(menu->addAction(QStringLiteral("Note")), &QAction::triggered, [this] { ++formCommands_; });
         formMenuButton_->setMenu(menu);
+        formButton_ = new QPushButton(QStringLiteral("Note"), &DiveFrm::Instance());
         Frm().SmartUI1_ItemDropDown("LTD");   // the listing, loaded
         Listing().selectionModel()->clearSelection();
     }
@@ -108,13 +109,25 @@ protected:
     void TearDown() override
     {
         delete formMenuButton_;
+        delete formButton_;
         CommandsTest::TearDown();
     }
 
     std::vector<ReaderRoad> Roads()
     {
         MemoBox& memo = DiveFrm::Instance().MemoTxt();
+        // A screen reader's focus (AT-SPI's GrabFocus): the box it leaves is checked by its form.
+        const auto focusTo = [](const char* name, std::function<QWidget&()> target) {
+            return ReaderRoad{name,
+                              [target] { RoadAction(&RoadFace(target()), QAccessibleActionInterface::setFocusAction()); },
+                              [target] { return QString::number(target().window()->focusWidget() == &target()); }};
+        };
         return {
+            focusTo("the focus to the dive form's text box",
+                    [] () -> QWidget& { return DiveFrm::Instance().Text3(DiveText::Temperature); }),
+            focusTo("the focus to the dive form's check box",
+                    [] () -> QWidget& { return DiveFrm::Instance().Check2(OnOff::On); }),
+            focusTo("the focus to a form's push button", [this] () -> QWidget& { return *formButton_; }),
             {"the memo's text edits",
              [&memo] {
                  QAccessibleEditableTextInterface* edits = RoadFace(memo).editableTextInterface();
@@ -181,6 +194,7 @@ protected:
     }
 
     QPointer<QToolButton> formMenuButton_;
+    QPointer<QPushButton> formButton_;
     int formCommands_ = 0;
     bool firedInside_ = false;
 };

@@ -9,9 +9,11 @@
 #include <QAccessibleTextInterface>
 #include <QAccessibleValueInterface>
 #include <QCalendarWidget>
+#include <QGroupBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -156,6 +158,31 @@ TEST_F(QtReaderGateTest, AReaderHearsEachWidgetAsQtReadsIt)
              return tabs;
          }},
         {"a date picker", [](QWidget& form) { return new QCalendarWidget(&form); }},
+        {"a push button",
+         [](QWidget& form) {
+             auto* button = new QPushButton(QStringLiteral("&Print..."), &form);
+             button->setDefault(true);
+             return button;
+         }},
+        {"a push button with a menu",
+         [&](QWidget& form) {
+             auto* button = new QPushButton(QStringLiteral("Save Dives"), &form);
+             button->setMenu(menuOf(button));
+             return button;
+         }},
+        {"a check group",
+         [](QWidget& form) {
+             auto* group = new QGroupBox(QStringLiteral("Gas 2"), &form);
+             group->setCheckable(true);
+             return group;
+         }},
+        {"a widget that takes the keys",
+         [](QWidget& form) {
+             auto* graph = new QWidget(&form);
+             graph->setFocusPolicy(Qt::StrongFocus);
+             graph->setAccessibleName(QStringLiteral("Profile"));
+             return graph;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
