@@ -2,6 +2,7 @@
 // hears each of them, and each of their parts, as Qt's reader tells it.
 #include "platform/widgets/QtReaderGate.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReadersSideBySide.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -186,18 +187,11 @@ TEST_F(QtReaderGateTest, AReaderHearsEachWidgetAsQtReadsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget qtsForm;
-        QWidget ownForm;
-        QAccessible::removeFactory(QtReaderGateFactory);
-        QWidget* qtsWidget = c.make(qtsForm);
-        QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(qtsWidget);
-        QAccessible::installFactory(QtReaderGateFactory);
-        QWidget* ownWidget = c.make(ownForm);
-        QAccessibleInterface* own = QAccessible::queryAccessibleInterface(ownWidget);
-        ASSERT_TRUE(qts && own);
-        ASSERT_NE(ReaderBehindGate(own), own) << "the gate's reader was not asked";
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(ownWidget), own) << "Qt's reader stands in front again";
-        ExpectHeardAlike(own, qts);
+        const ReadersSideBySide<QWidget> read(QtReaderGateFactory, c.make);
+        ASSERT_TRUE(read.qts && read.own);
+        ASSERT_NE(ReaderBehindGate(read.own), read.own) << "the gate's reader was not asked";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(read.ownWidget), read.own) << "Qt's reader stands in front again";
+        ExpectHeardAlike(read.own, read.qts);
     }
     QAccessible::removeFactory(QtReaderGateFactory);
 }
