@@ -261,13 +261,16 @@ bool WorkGate::Refuses(const QObject* target)
 
 bool WorkGate::RefusesAccessibleAction(const QObject* target)
 {
+    // Held by long work first: the refusal says the work's word, though the wait's own
+    // window (modal) or the work (disabling what it uses) keeps the widget from the user too.
+    if (Refuses(target))
+        return true;
     if (const QWidget* widget = WidgetOfTarget(target); widget && (!widget->isEnabled() || BlockedByModal(*widget))) {
         QApplication::beep();
         return true;
     }
-    if (const auto* action = qobject_cast<const QAction*>(target); action && !action->isEnabled())
-        return true;
-    return Refuses(target);
+    const auto* action = qobject_cast<const QAction*>(target);
+    return action && !action->isEnabled();
 }
 
 } // namespace kvl

@@ -8,12 +8,12 @@
 #include "platform/widgets/WorkGate.h"
 #include "reports/DelimiterOption.h"
 #include "tests/reports/core/ExportFixture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTableInterface>
 #include <QApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QProgressDialog>
@@ -44,19 +44,13 @@ void ExportReaderAction(QAccessibleInterface* face, const QString& action)
     face->actionInterface()->doAction(action);
 }
 
-void ExportWaitMs(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 class ExportWhileWritingTest : public ExportTest {
 protected:
     void SetUp() override
     {
         ExportTest::SetUp();
         WorkGate::Install();
+        WorkGate::SetTeller([this](const QString&) { ++refusals_; });
         for (int ltd = 1; ltd <= kExportedDives; ++ltd)
             AddDive(DownloadedDive({{"LIFETIMEDIVENO", ltd}, {"DATATYPE", 0}}));
         dialog_ = std::make_unique<DelimiterOption>();
@@ -66,6 +60,7 @@ protected:
     void TearDown() override
     {
         dialog_.reset();
+        WorkGate::SetTeller({});
         ExportTest::TearDown();
     }
 
@@ -80,7 +75,7 @@ protected:
             firedInside_ = Busy::Now();
         });
         dialog_->OKCmd->click();
-        ExportWaitMs(kPressClicksWithinMs);   // a press held meanwhile comes now
+        WaitUntil([] { return false; }, kPressClicksWithinMs);   // a press held meanwhile comes now
         EXPECT_TRUE(firedInside_) << "the export ended before the roads came";
     }
 
@@ -104,6 +99,7 @@ protected:
     }
 
     std::unique_ptr<DelimiterOption> dialog_;
+    int refusals_ = 0;
     bool firedInside_ = false;
 };
 
@@ -135,10 +131,11 @@ TEST_F(ExportWhileWritingTest, NoReadersRoadIntoTheDialogChangesWhatIsWritten)
     ExportWith([&](QProgressDialog&) {
         for (const auto& road : roads) {
             SCOPED_TRACE(road.name);
+            const int told = refusals_;
             road.fire();
-            QApplication::processEvents();
+            // Refused at once, or (the Export button's press) when its click comes, held.
+            EXPECT_TRUE(WaitUntil([&] { return refusals_ > told; })) << "not refused";
         }
-        ExportWaitMs(kPressClicksWithinMs);   // the Export button's click comes, and waits
     });
     EXPECT_EQ(BlocksIn(Out("all.txt")), kExportedDives);
     EXPECT_EQ(dialogs.Prompts().size(), size_t(2)) << "a second export was asked for";
@@ -156,8 +153,7 @@ TEST_F(ExportWhileWritingTest, AReadersPressOfTheProgressCancelStopsTheExport)
         auto* cancel = progress.findChild<QPushButton*>();
         ASSERT_TRUE(cancel);
         ExportReaderAction(ExportFace(*cancel), QAccessibleActionInterface::pressAction());
-        ExportWaitMs(kPressClicksWithinMs);
-        EXPECT_TRUE(progress.wasCanceled());
+        EXPECT_TRUE(WaitUntil([&progress] { return progress.wasCanceled(); }));
     });
     EXPECT_FALSE(QFile::exists(Out("stopped.txt")));
     EXPECT_LT(dialog_->RowCount, kExportedDives);

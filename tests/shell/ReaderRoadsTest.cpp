@@ -15,6 +15,7 @@
 #include "shell/core/DiveRows.h"
 #include "shell/core/Global_Vars.h"
 #include "tests/support/BigLog.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -23,10 +24,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -177,10 +178,15 @@ protected:
         };
     }
 
-    // Fires every road; none may change what it would, and each says the word.
+    // Fires every road; none may change what it would, and each says the word, though
+    // the wait's window (shown now, as half a second into the work) stands over them.
     void FireEachRoadHeld(const QString& word)
     {
         ASSERT_TRUE(Busy::Now()) << "the work ended before the roads came";
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(window))
+                progress->show();
+        ASSERT_TRUE(QApplication::activeModalWidget());
         for (const ReaderRoad& road : Roads()) {
             SCOPED_TRACE(road.name);
             Frm().statusBar()->clearMessage();
@@ -268,11 +274,7 @@ TEST_F(ReaderRoadsTest, AHeldPressClicksOnlyAButtonStillThereToClick)
         {"its window put away by the program", [](QPushButton& button) { button.window()->hide(); }, 0},
     };
     constexpr int kClickComesWithinMs = 250;   // Qt's reader clicks a pressed button a moment later
-    const auto waitMs = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    };
+    const char* const word = "Please wait: \"Lifetime dive numbers\" is not finished.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDialog window(&Frm());
@@ -283,14 +285,17 @@ TEST_F(ReaderRoadsTest, AHeldPressClicksOnlyAButtonStillThereToClick)
         bool pressedInside = false;
         QTimer::singleShot(0, qApp, [&] {
             ASSERT_TRUE(Busy::Now());
+            Frm().statusBar()->clearMessage();
             RoadAction(&RoadFace(*button), QAccessibleActionInterface::pressAction());
-            waitMs(kClickComesWithinMs);   // the click comes inside the work, and waits
+            // The click comes inside the work, is held, and says so.
+            EXPECT_TRUE(WaitUntil([&] { return Frm().statusBar()->currentMessage() == word; }));
             pressedInside = Busy::Now() && button->isDown() && clicks == 0;
             c.meanwhile(*button);
         });
         gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
         RenumberLifeTimeDives();
-        waitMs(kClickComesWithinMs);
+        WaitUntil([&] { return !button->isDown(); });
+        WaitUntil([] { return false; }, kClickComesWithinMs);   // a click that came late would come now
         EXPECT_TRUE(pressedInside);
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_FALSE(button->isDown());

@@ -11,10 +11,12 @@
 #include <QAccessibleValueInterface>
 #include <QCalendarWidget>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -177,6 +179,12 @@ TEST_F(QtReaderGateTest, AReaderHearsEachWidgetAsQtReadsIt)
              group->setCheckable(true);
              return group;
          }},
+        {"a scroll area",
+         [](QWidget& form) {
+             auto* area = new QScrollArea(&form);
+             area->setWidget(new QLabel(QStringLiteral("Dive 1")));
+             return area;
+         }},
         {"a widget that takes the keys",
          [](QWidget& form) {
              auto* graph = new QWidget(&form);
@@ -194,6 +202,40 @@ TEST_F(QtReaderGateTest, AReaderHearsEachWidgetAsQtReadsIt)
         ExpectHeardAlike(read.own, read.qts);
     }
     QAccessible::removeFactory(QtReaderGateFactory);
+}
+
+// Qt's reader of a text view edits it whether the view is locked or not: a locked view
+// (the help, a memo shown read-only) takes no reader's edit, an open one does.
+TEST_F(QtReaderGateTest, ALockedTextViewTakesNoReadersEdit)
+{
+    UseQtReaderGate();
+    const struct {
+        const char* name;
+        std::function<QWidget*(QWidget&)> make;
+        bool takes;
+    } cases[] = {
+        {"an open memo", [](QWidget& form) { return new QPlainTextEdit(QStringLiteral("Calm."), &form); }, true},
+        {"a locked memo",
+         [](QWidget& form) {
+             auto* memo = new QPlainTextEdit(QStringLiteral("Calm."), &form);
+             memo->setReadOnly(true);
+             return memo;
+         },
+         false},
+        {"the help", [](QWidget& form) { return new QTextBrowser(&form); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.make(form));
+        ASSERT_TRUE(face && face->editableTextInterface() && face->textInterface());
+        const QString before = face->textInterface()->text(0, face->textInterface()->characterCount());
+        face->editableTextInterface()->insertText(0, QStringLiteral("Shark! "));
+        face->editableTextInterface()->replaceText(0, 1, QStringLiteral("s"));
+        face->setText(QAccessible::Value, QStringLiteral("Gone"));
+        const QString after = face->textInterface()->text(0, face->textInterface()->characterCount());
+        EXPECT_EQ(after != before, c.takes) << qPrintable(after);
+    }
 }
 
 // The gate's parts go with Qt's: a table's cells made anew as its rows change, a menu's
