@@ -25,11 +25,9 @@ namespace {
 // among them (a box the focus leaves is checked by its form); a widget of the program's
 // own that is read as a plain widget is read by Qt's reader of "QWidget". Line boxes,
 // lists, check boxes and option buttons have readers of the program's own.
-constexpr std::array kGatedClasses{
-    "QToolButton",      "QMenu",      "QMenuBar",  "QPlainTextEdit", "QTextEdit",      "QTextBrowser",
-    "QTabBar",          "QTableView", "QListView", "QTreeView",      "QAbstractSpinBox", "QSpinBox",
-    "QDoubleSpinBox",   "QCalendarWidget", "QPushButton", "QGroupBox", "QAbstractScrollArea", "QScrollArea",
-    "QWidget"};
+constexpr std::array kGatedClasses {"QToolButton", "QMenu", "QMenuBar", "QPlainTextEdit", "QTextEdit", "QTextBrowser",
+    "QTabBar", "QTableView", "QListView", "QTreeView", "QAbstractSpinBox", "QSpinBox", "QDoubleSpinBox",
+    "QCalendarWidget", "QPushButton", "QGroupBox", "QAbstractScrollArea", "QScrollArea", "QWidget"};
 
 bool GatedClass(const QString& className)
 {
@@ -140,16 +138,11 @@ public:
         if (!behind)
             return nullptr;
         switch (type) {
-        case QAccessible::ActionInterface:
-            return static_cast<QAccessibleActionInterface*>(this);
-        case QAccessible::EditableTextInterface:
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        case QAccessible::ValueInterface:
-            return static_cast<QAccessibleValueInterface*>(this);
-        case QAccessible::TableInterface:
-            return static_cast<QAccessibleTableInterface*>(this);
-        default:
-            return behind;   // what a reader reads only
+        case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface*>(this);
+        case QAccessible::EditableTextInterface: return static_cast<QAccessibleEditableTextInterface*>(this);
+        case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::TableInterface: return static_cast<QAccessibleTableInterface*>(this);
+        default: return behind; // what a reader reads only
         }
     }
 
@@ -312,7 +305,7 @@ private:
     QAccessible::Id behindId_;
     QPointer<QWidget> widget_;
     bool owns_;
-    mutable QHash<QAccessible::Id, QAccessible::Id> parts_;   // Qt's part's id -> the gate's
+    mutable QHash<QAccessible::Id, QAccessible::Id> parts_; // Qt's part's id -> the gate's
     mutable qsizetype partsKept_ = 0;
 };
 
@@ -332,7 +325,7 @@ QAccessibleInterface* QtReaderGateFactory(const QString& className, QObject* obj
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && ReadByTickListReader(*view))
-        return nullptr;   // the program's own reader, which asks the gate itself
+        return nullptr; // the program's own reader, which asks the gate itself
     BeingGated().insert(object);
     QAccessibleInterface* behind = QAccessible::queryAccessibleInterface(object);
     BeingGated().remove(object);

@@ -28,8 +28,8 @@
 namespace kvl::test {
 namespace {
 
-constexpr int kExportedDives = 60;   // enough that the export shows its progress
-constexpr int kPressClicksWithinMs = 250;   // Qt's reader clicks a pressed button a moment later
+constexpr int kExportedDives = 60; // enough that the export shows its progress
+constexpr int kPressClicksWithinMs = 250; // Qt's reader clicks a pressed button a moment later
 
 QAccessibleInterface* ExportFace(QObject& object)
 {
@@ -75,14 +75,15 @@ protected:
             firedInside_ = Busy::Now();
         });
         dialog_->OKCmd->click();
-        WaitUntil([] { return false; }, kPressClicksWithinMs);   // a press held meanwhile comes now
+        WaitUntil([] { return false; }, kPressClicksWithinMs); // a press held meanwhile comes now
         EXPECT_TRUE(firedInside_) << "the export ended before the roads came";
     }
 
     static int BlocksIn(const QString& path)
     {
         int blocks = 0;
-        for (auto block = QRegularExpression("Life Time Dive No\\.: \\d+\\r\\n").globalMatch(QString::fromLatin1(FileBytes(path)));
+        for (auto block
+             = QRegularExpression("Life Time Dive No\\.: \\d+\\r\\n").globalMatch(QString::fromLatin1(FileBytes(path)));
              block.hasNext(); block.next())
             ++blocks;
         return blocks;
@@ -110,21 +111,20 @@ TEST_F(ExportWhileWritingTest, NoReadersRoadIntoTheDialogChangesWhatIsWritten)
         const char* name;
         std::function<void()> fire;
     } roads[] = {
-        {"the Select menu's None", [this] {
-             ExportReaderAction(SelectMenuEntry("None"), QAccessibleActionInterface::pressAction());
-         }},
+        {"the Select menu's None",
+            [this] { ExportReaderAction(SelectMenuEntry("None"), QAccessibleActionInterface::pressAction()); }},
         {"a tick of the grid",
-         [&grid] {
-             ExportReaderAction(ExportFace(grid)->tableInterface()->cellAt(40, 5), QAccessibleActionInterface::toggleAction());
-         }},
+            [&grid] {
+                ExportReaderAction(
+                    ExportFace(grid)->tableInterface()->cellAt(40, 5), QAccessibleActionInterface::toggleAction());
+            }},
         {"a row of the grid", [&grid] { ExportFace(grid)->tableInterface()->selectRow(50); }},
         {"the Tab delimiter",
-         [this] {
-             ExportReaderAction(ExportFace(*dialog_->Option1[0]), QAccessibleActionInterface::toggleAction());
-         }},
-        {"the Export button", [this] {
-             ExportReaderAction(ExportFace(*dialog_->OKCmd), QAccessibleActionInterface::pressAction());
-         }},
+            [this] {
+                ExportReaderAction(ExportFace(*dialog_->Option1[0]), QAccessibleActionInterface::toggleAction());
+            }},
+        {"the Export button",
+            [this] { ExportReaderAction(ExportFace(*dialog_->OKCmd), QAccessibleActionInterface::pressAction()); }},
     };
     const QString ticked = dialog_->Grid->Cell(40, "Select");
     dialogs.ExpectSaveFile(Out("all.txt")).ExpectMsg("Dive Details Exporting completed.");

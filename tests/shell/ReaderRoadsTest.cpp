@@ -103,7 +103,7 @@ protected:
         QObject::connect(menu->addAction(QStringLiteral("Note")), &QAction::triggered, [this] { ++formCommands_; });
         formMenuButton_->setMenu(menu);
         formButton_ = new QPushButton(QStringLiteral("Note"), &DiveFrm::Instance());
-        Frm().SmartUI1_ItemDropDown("LTD");   // the listing, loaded
+        Frm().SmartUI1_ItemDropDown("LTD"); // the listing, loaded
         Listing().selectionModel()->clearSelection();
     }
 
@@ -119,62 +119,62 @@ protected:
         MemoBox& memo = DiveFrm::Instance().MemoTxt();
         // A screen reader's focus (AT-SPI's GrabFocus): the box it leaves is checked by its form.
         const auto focusTo = [](const char* name, std::function<QWidget&()> target) {
-            return ReaderRoad{name,
-                              [target] { RoadAction(&RoadFace(target()), QAccessibleActionInterface::setFocusAction()); },
-                              [target] { return QString::number(target().window()->focusWidget() == &target()); }};
+            return ReaderRoad {name,
+                [target] { RoadAction(&RoadFace(target()), QAccessibleActionInterface::setFocusAction()); },
+                [target] { return QString::number(target().window()->focusWidget() == &target()); }};
         };
         return {
             focusTo("the focus to the dive form's text box",
-                    [] () -> QWidget& { return DiveFrm::Instance().Text3(DiveText::Temperature); }),
+                []() -> QWidget& { return DiveFrm::Instance().Text3(DiveText::Temperature); }),
             focusTo("the focus to the dive form's check box",
-                    [] () -> QWidget& { return DiveFrm::Instance().Check2(OnOff::On); }),
-            focusTo("the focus to a form's push button", [this] () -> QWidget& { return *formButton_; }),
+                []() -> QWidget& { return DiveFrm::Instance().Check2(OnOff::On); }),
+            focusTo("the focus to a form's push button", [this]() -> QWidget& { return *formButton_; }),
             {"the memo's text edits",
-             [&memo] {
-                 QAccessibleEditableTextInterface* edits = RoadFace(memo).editableTextInterface();
-                 ASSERT_TRUE(edits);
-                 edits->insertText(0, QStringLiteral("Shark! "));
-                 edits->replaceText(0, 1, QStringLiteral("s"));
-                 edits->deleteText(0, 2);
-             },
-             [&memo] { return memo.toPlainText(); }},
+                [&memo] {
+                    QAccessibleEditableTextInterface* edits = RoadFace(memo).editableTextInterface();
+                    ASSERT_TRUE(edits);
+                    edits->insertText(0, QStringLiteral("Shark! "));
+                    edits->replaceText(0, 1, QStringLiteral("s"));
+                    edits->deleteText(0, 2);
+                },
+                [&memo] { return memo.toPlainText(); }},
             {"the date picker's next month",
-             [] {
-                 auto* next = Calendar().findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
-                 ASSERT_TRUE(next);
-                 RoadAction(&RoadFace(*next), QAccessibleActionInterface::pressAction());
-             },
-             [] { return QString::number(Calendar().monthShown()); }},
+                [] {
+                    auto* next = Calendar().findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+                    ASSERT_TRUE(next);
+                    RoadAction(&RoadFace(*next), QAccessibleActionInterface::pressAction());
+                },
+                [] { return QString::number(Calendar().monthShown()); }},
             {"the date picker's day",
-             [] {
-                 QAccessibleTableInterface* days = RoadFace(CalendarDays()).tableInterface();
-                 ASSERT_TRUE(days);
-                 // A day of the month's third week, a week away from the day picked.
-                 const int row = Calendar().selectedDate().day() > 14 ? 2 : 4;
-                 RoadAction(days->cellAt(row, 3), QAccessibleActionInterface::toggleAction());
-             },
-             [] { return SelectedRows(CalendarDays()); }},
+                [] {
+                    QAccessibleTableInterface* days = RoadFace(CalendarDays()).tableInterface();
+                    ASSERT_TRUE(days);
+                    // A day of the month's third week, a week away from the day picked.
+                    const int row = Calendar().selectedDate().day() > 14 ? 2 : 4;
+                    RoadAction(days->cellAt(row, 3), QAccessibleActionInterface::toggleAction());
+                },
+                [] { return SelectedRows(CalendarDays()); }},
             {"the dives listing's row",
-             [] {
-                 QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
-                 ASSERT_TRUE(rows);
-                 rows->selectRow(3);
-             },
-             [] { return SelectedRows(Listing()); }},
+                [] {
+                    QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
+                    ASSERT_TRUE(rows);
+                    rows->selectRow(3);
+                },
+                [] { return SelectedRows(Listing()); }},
             {"the dives listing's cell",
-             [] {
-                 QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
-                 ASSERT_TRUE(rows);
-                 RoadAction(rows->cellAt(5, 1), QAccessibleActionInterface::toggleAction());
-             },
-             [] { return SelectedRows(Listing()); }},
+                [] {
+                    QAccessibleTableInterface* rows = RoadFace(Listing()).tableInterface();
+                    ASSERT_TRUE(rows);
+                    RoadAction(rows->cellAt(5, 1), QAccessibleActionInterface::toggleAction());
+                },
+                [] { return SelectedRows(Listing()); }},
             {"a form's own menu entry",
-             [this] {
-                 QAccessibleInterface& menu = RoadFace(*formMenuButton_->menu());
-                 ASSERT_EQ(menu.childCount(), 1);
-                 RoadAction(menu.child(0), QAccessibleActionInterface::pressAction());
-             },
-             [this] { return QString::number(formCommands_); }},
+                [this] {
+                    QAccessibleInterface& menu = RoadFace(*formMenuButton_->menu());
+                    ASSERT_EQ(menu.childCount(), 1);
+                    RoadAction(menu.child(0), QAccessibleActionInterface::pressAction());
+                },
+                [this] { return QString::number(formCommands_); }},
         };
     }
 
@@ -219,20 +219,20 @@ void PrintTo(const RoadWait& wait, std::ostream* out)
 
 const RoadWait kRoadWaits[] = {
     {"renumbering", "Please wait: \"Lifetime dive numbers\" is not finished.",
-     [](ScriptedDialogs&, const QString&) {
-         gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
-         RenumberLifeTimeDives();
-     }},
+        [](ScriptedDialogs&, const QString&) {
+            gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
+            RenumberLifeTimeDives();
+        }},
     {"the backup", "Please wait: \"Backup PC Vavedaver Program Data\" is not finished.",
-     [](ScriptedDialogs& dialogs, const QString& scratch) {
-         gv.LogFilePath = gv.DB->Path();
-         dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::Yes).ExpectSaveFile(scratch + "/copy.bak");
-         MainFrm().BackUpDiveLog();
-         EXPECT_EQ(QFileInfo(scratch + "/copy.bak").size(), QFileInfo(gv.DB->Path()).size());
-     }},
+        [](ScriptedDialogs& dialogs, const QString& scratch) {
+            gv.LogFilePath = gv.DB->Path();
+            dialogs.ExpectMsg(kBackupQuestion, MsgAnswer::Yes).ExpectSaveFile(scratch + "/copy.bak");
+            MainFrm().BackUpDiveLog();
+            EXPECT_EQ(QFileInfo(scratch + "/copy.bak").size(), QFileInfo(gv.DB->Path()).size());
+        }},
 };
 
-class ReaderRoadsWaitTest : public ReaderRoadsTest, public ::testing::WithParamInterface<RoadWait> {};
+class ReaderRoadsWaitTest : public ReaderRoadsTest, public ::testing::WithParamInterface<RoadWait> { };
 
 TEST_P(ReaderRoadsWaitTest, NoReadersRoadChangesAWidgetOutsideTheWait)
 {
@@ -273,7 +273,7 @@ TEST_F(ReaderRoadsTest, AHeldPressClicksOnlyAButtonStillThereToClick)
         {"hidden", [](QPushButton& button) { button.hide(); }, 0},
         {"its window put away by the program", [](QPushButton& button) { button.window()->hide(); }, 0},
     };
-    constexpr int kClickComesWithinMs = 250;   // Qt's reader clicks a pressed button a moment later
+    constexpr int kClickComesWithinMs = 250; // Qt's reader clicks a pressed button a moment later
     const char* const word = "Please wait: \"Lifetime dive numbers\" is not finished.";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,7 +295,7 @@ TEST_F(ReaderRoadsTest, AHeldPressClicksOnlyAButtonStillThereToClick)
         gv.DB->Execute("Update DIVEDATA set LIFETIMEDIVENO = 0 ;");
         RenumberLifeTimeDives();
         WaitUntil([&] { return !button->isDown(); });
-        WaitUntil([] { return false; }, kClickComesWithinMs);   // a click that came late would come now
+        WaitUntil([] { return false; }, kClickComesWithinMs); // a click that came late would come now
         EXPECT_TRUE(pressedInside);
         EXPECT_EQ(clicks, c.clicks);
         EXPECT_FALSE(button->isDown());

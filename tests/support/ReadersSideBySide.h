@@ -10,9 +10,8 @@
 
 namespace kvl::test {
 
-template <typename Widget>
-struct ReadersSideBySide {
-    QWidget qtsForm;   // each its own form: option buttons of one form exclude each other
+template <typename Widget> struct ReadersSideBySide {
+    QWidget qtsForm; // each its own form: option buttons of one form exclude each other
     QWidget ownForm;
     Widget* qtsWidget = nullptr;
     Widget* ownWidget = nullptr;

@@ -31,7 +31,7 @@
 namespace kvl::test {
 namespace {
 
-class QtReaderGateTest : public KvlTest {};
+class QtReaderGateTest : public KvlTest { };
 
 // What a screen reader hears of an interface: its role, texts, states, actions, the
 // values and tables it reads, and (to a depth) the same of its parts.
@@ -40,7 +40,7 @@ void ExpectHeardAlike(QAccessibleInterface* own, QAccessibleInterface* qt, int d
     ASSERT_TRUE(own && qt);
     EXPECT_EQ(own->role(), qt->role());
     for (const QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                                         QAccessible::Help, QAccessible::Accelerator}) {
+             QAccessible::Help, QAccessible::Accelerator}) {
         SCOPED_TRACE(int(kind));
         EXPECT_EQ(own->text(kind), qt->text(kind));
     }
@@ -53,11 +53,11 @@ void ExpectHeardAlike(QAccessibleInterface* own, QAccessibleInterface* qt, int d
         for (const QString& action : actions) {
             SCOPED_TRACE(qPrintable(action));
             EXPECT_EQ(own->actionInterface()->localizedActionName(action),
-                      qt->actionInterface()->localizedActionName(action));
+                qt->actionInterface()->localizedActionName(action));
             EXPECT_EQ(own->actionInterface()->localizedActionDescription(action),
-                      qt->actionInterface()->localizedActionDescription(action));
+                qt->actionInterface()->localizedActionDescription(action));
             EXPECT_EQ(own->actionInterface()->keyBindingsForAction(action),
-                      qt->actionInterface()->keyBindingsForAction(action));
+                qt->actionInterface()->keyBindingsForAction(action));
         }
     }
     EXPECT_EQ(bool(own->editableTextInterface()), bool(qt->editableTextInterface()));
@@ -65,7 +65,7 @@ void ExpectHeardAlike(QAccessibleInterface* own, QAccessibleInterface* qt, int d
     if (qt->textInterface()) {
         EXPECT_EQ(own->textInterface()->characterCount(), qt->textInterface()->characterCount());
         EXPECT_EQ(own->textInterface()->text(0, qt->textInterface()->characterCount()),
-                  qt->textInterface()->text(0, qt->textInterface()->characterCount()));
+            qt->textInterface()->text(0, qt->textInterface()->characterCount()));
     }
     ASSERT_EQ(bool(own->valueInterface()), bool(qt->valueInterface()));
     if (qt->valueInterface()) {
@@ -114,91 +114,92 @@ TEST_F(QtReaderGateTest, AReaderHearsEachWidgetAsQtReadsIt)
         Make make;
     } cases[] = {
         {"a tool button with a menu",
-         [&](QWidget& form) {
-             auto* button = new QToolButton(&form);
-             button->setText(QStringLiteral("Select"));
-             button->setMenu(menuOf(button));
-             return button;
-         }},
+            [&](QWidget& form) {
+                auto* button = new QToolButton(&form);
+                button->setText(QStringLiteral("Select"));
+                button->setMenu(menuOf(button));
+                return button;
+            }},
         {"a menu", [&](QWidget& form) { return menuOf(&form); }},
         {"a menu bar",
-         [&](QWidget& form) {
-             auto* bar = new QMenuBar(&form);
-             bar->addMenu(menuOf(bar));
-             return bar;
-         }},
+            [&](QWidget& form) {
+                auto* bar = new QMenuBar(&form);
+                bar->addMenu(menuOf(bar));
+                return bar;
+            }},
         {"a memo",
-         [](QWidget& form) {
-             auto* memo = new QPlainTextEdit(QStringLiteral("Calm sea.\nA turtle at 12 m."), &form);
-             memo->setAccessibleName(QStringLiteral("Notes"));
-             return memo;
-         }},
+            [](QWidget& form) {
+                auto* memo = new QPlainTextEdit(QStringLiteral("Calm sea.\nA turtle at 12 m."), &form);
+                memo->setAccessibleName(QStringLiteral("Notes"));
+                return memo;
+            }},
         {"a locked text view",
-         [](QWidget& form) {
-             auto* view = new QTextBrowser(&form);
-             view->setHtml(QStringLiteral("<p>Help</p>"));
-             return view;
-         }},
+            [](QWidget& form) {
+                auto* view = new QTextBrowser(&form);
+                view->setHtml(QStringLiteral("<p>Help</p>"));
+                return view;
+            }},
         {"a table",
-         [&](QWidget& form) {
-             auto* table = new QTableView(&form);
-             table->setModel(model.get());
-             table->selectRow(1);
-             return table;
-         }},
+            [&](QWidget& form) {
+                auto* table = new QTableView(&form);
+                table->setModel(model.get());
+                table->selectRow(1);
+                return table;
+            }},
         {"a spin box",
-         [](QWidget& form) {
-             auto* box = new QSpinBox(&form);
-             box->setRange(1900, 2100);
-             box->setValue(2009);
-             return box;
-         }},
+            [](QWidget& form) {
+                auto* box = new QSpinBox(&form);
+                box->setRange(1900, 2100);
+                box->setValue(2009);
+                return box;
+            }},
         {"a tab bar",
-         [](QWidget& form) {
-             auto* tabs = new QTabBar(&form);
-             tabs->addTab(QStringLiteral("Dive"));
-             tabs->addTab(QStringLiteral("Gear"));
-             return tabs;
-         }},
+            [](QWidget& form) {
+                auto* tabs = new QTabBar(&form);
+                tabs->addTab(QStringLiteral("Dive"));
+                tabs->addTab(QStringLiteral("Gear"));
+                return tabs;
+            }},
         {"a date picker", [](QWidget& form) { return new QCalendarWidget(&form); }},
         {"a push button",
-         [](QWidget& form) {
-             auto* button = new QPushButton(QStringLiteral("&Print..."), &form);
-             button->setDefault(true);
-             return button;
-         }},
+            [](QWidget& form) {
+                auto* button = new QPushButton(QStringLiteral("&Print..."), &form);
+                button->setDefault(true);
+                return button;
+            }},
         {"a push button with a menu",
-         [&](QWidget& form) {
-             auto* button = new QPushButton(QStringLiteral("Save Dives"), &form);
-             button->setMenu(menuOf(button));
-             return button;
-         }},
+            [&](QWidget& form) {
+                auto* button = new QPushButton(QStringLiteral("Save Dives"), &form);
+                button->setMenu(menuOf(button));
+                return button;
+            }},
         {"a check group",
-         [](QWidget& form) {
-             auto* group = new QGroupBox(QStringLiteral("Gas 2"), &form);
-             group->setCheckable(true);
-             return group;
-         }},
+            [](QWidget& form) {
+                auto* group = new QGroupBox(QStringLiteral("Gas 2"), &form);
+                group->setCheckable(true);
+                return group;
+            }},
         {"a scroll area",
-         [](QWidget& form) {
-             auto* area = new QScrollArea(&form);
-             area->setWidget(new QLabel(QStringLiteral("Dive 1")));
-             return area;
-         }},
+            [](QWidget& form) {
+                auto* area = new QScrollArea(&form);
+                area->setWidget(new QLabel(QStringLiteral("Dive 1")));
+                return area;
+            }},
         {"a widget that takes the keys",
-         [](QWidget& form) {
-             auto* graph = new QWidget(&form);
-             graph->setFocusPolicy(Qt::StrongFocus);
-             graph->setAccessibleName(QStringLiteral("Profile"));
-             return graph;
-         }},
+            [](QWidget& form) {
+                auto* graph = new QWidget(&form);
+                graph->setFocusPolicy(Qt::StrongFocus);
+                graph->setAccessibleName(QStringLiteral("Profile"));
+                return graph;
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ReadersSideBySide<QWidget> read(QtReaderGateFactory, c.make);
         ASSERT_TRUE(read.qts && read.own);
         ASSERT_NE(ReaderBehindGate(read.own), read.own) << "the gate's reader was not asked";
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(read.ownWidget), read.own) << "Qt's reader stands in front again";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(read.ownWidget), read.own)
+            << "Qt's reader stands in front again";
         ExpectHeardAlike(read.own, read.qts);
     }
     QAccessible::removeFactory(QtReaderGateFactory);
@@ -216,12 +217,12 @@ TEST_F(QtReaderGateTest, ALockedTextViewTakesNoReadersEdit)
     } cases[] = {
         {"an open memo", [](QWidget& form) { return new QPlainTextEdit(QStringLiteral("Calm."), &form); }, true},
         {"a locked memo",
-         [](QWidget& form) {
-             auto* memo = new QPlainTextEdit(QStringLiteral("Calm."), &form);
-             memo->setReadOnly(true);
-             return memo;
-         },
-         false},
+            [](QWidget& form) {
+                auto* memo = new QPlainTextEdit(QStringLiteral("Calm."), &form);
+                memo->setReadOnly(true);
+                return memo;
+            },
+            false},
         {"the help", [](QWidget& form) { return new QTextBrowser(&form); }, false},
     };
     for (const auto& c : cases) {
