@@ -1,6 +1,7 @@
 #include "platform/widgets/LineBoxGuards.h"
 
 #include "platform/widgets/AccessibleText.h"
+#include "platform/widgets/GatedWidgetReader.h"
 #include "platform/widgets/ReaderEvents.h"
 #include "platform/widgets/WorkGate.h"
 
@@ -22,11 +23,11 @@ namespace {
 // go the road of a typed edit (QLineEdit::insert over the range), so that a locked box
 // refuses them, the box's validator, mask and length limit judge them, a refusal is
 // reported as for a key, and the box reports textEdited to its form.
-class LineBoxAccessible : public QAccessibleWidget,
+class LineBoxAccessible : public GatedWidgetReader,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
 public:
-    explicit LineBoxAccessible(QLineEdit* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+    explicit LineBoxAccessible(QLineEdit* box) : GatedWidgetReader(box, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

@@ -1,6 +1,7 @@
 #include "platform/widgets/TickListAccessible.h"
 
 #include "platform/widgets/AccessiblePart.h"
+#include "platform/widgets/GatedWidgetReader.h"
 #include "platform/widgets/WorkGate.h"
 
 #include <QAbstractItemView>
@@ -373,10 +374,10 @@ private:
     QPersistentModelIndex index_;
 };
 
-class TickListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TickListAccessible : public GatedWidgetReader, public QAccessibleTableInterface {
 public:
     explicit TickListAccessible(QAbstractItemView* view)
-        : QAccessibleWidget(view, qobject_cast<QTreeView*>(view)   ? QAccessible::Tree
+        : GatedWidgetReader(view, qobject_cast<QTreeView*>(view)   ? QAccessible::Tree
                                   : qobject_cast<QListView*>(view) ? QAccessible::List
                                                                    : QAccessible::Table)
     {
@@ -609,6 +610,8 @@ private:
     }
     bool SelectRow(int row, bool select)
     {
+        if (WorkGate::RefusesAccessibleAction(View()))
+            return false;
         const QModelIndex index = Layout().IndexAt(row, 0);
         if (!index.isValid() || !View()->selectionModel() ||
             View()->selectionMode() == QAbstractItemView::NoSelection)
@@ -682,17 +685,20 @@ public:
 QAccessibleInterface* TickListFactory(const QString&, QObject* object)
 {
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view)
-        return nullptr;
-    const bool dropDown = view->inherits("QComboBoxListView");
-    const bool list = qobject_cast<QListView*>(view) && !dropDown;
-    if (!(view->property(kProgramReader).toBool() || qobject_cast<QTreeView*>(view) || list))
+    if (!view || !ReadByTickListReader(*view))
         return nullptr;
     CurrentTeller::Watch(*view);
     return new TickListAccessible(view);
 }
 
 } // namespace
+
+bool ReadByTickListReader(const QAbstractItemView& view)
+{
+    const bool dropDown = view.inherits("QComboBoxListView");
+    const bool list = qobject_cast<const QListView*>(&view) && !dropDown;
+    return view.property(kProgramReader).toBool() || qobject_cast<const QTreeView*>(&view) || list;
+}
 
 bool ReadTableEvent(QAccessibleEvent& event)
 {

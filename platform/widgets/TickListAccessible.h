@@ -30,6 +30,8 @@ void ReadTicksAsCheckBoxes(QAbstractItemView& view);
 // a list's drop-down (Qt's own names the entries of a file dialog's list by other columns
 // and rows); tables not called for and the drop-downs are read by Qt.
 void ReadByProgramReader(QAbstractItemView& view);
+// Whether the program's reader reads the view (the other views are read by Qt's).
+bool ReadByTickListReader(const QAbstractItemView& view);
 // Reads every tree view so from now on (ReadTicksAsCheckBoxes and the reader's event
 // order call it).
 void UseTickListReaders();

@@ -1,5 +1,6 @@
 #include "platform/widgets/ToggleAccessible.h"
 
+#include "platform/widgets/GatedWidgetReader.h"
 #include "platform/widgets/WorkGate.h"
 
 #include <QAccessible>
@@ -37,9 +38,9 @@ QString WithoutMarks(const QString& caption)
     return read;
 }
 
-class ToggleAccessible : public QAccessibleWidget {
+class ToggleAccessible : public GatedWidgetReader {
 public:
-    explicit ToggleAccessible(QAbstractButton* button) : QAccessibleWidget(button, QAccessible::CheckBox)
+    explicit ToggleAccessible(QAbstractButton* button) : GatedWidgetReader(button, QAccessible::CheckBox)
     {
         if (button->isCheckable())
             addControllingSignal(QStringLiteral("clicked()"));
@@ -92,7 +93,7 @@ public:
                 action == toggleAction() ? Button()->toggle() : Button()->animateClick();
             return;
         }
-        QAccessibleWidget::doAction(action);
+        GatedWidgetReader::doAction(action);
     }
 
 private:

@@ -1,6 +1,9 @@
 #include "platform/widgets/WorkGate.h"
 
 #include "platform/runtime/WorkBusy.h"
+#include "platform/widgets/LineBoxGuards.h"
+#include "platform/widgets/ListAccessible.h"
+#include "platform/widgets/QtReaderGate.h"
 #include "platform/widgets/ToggleAccessible.h"
 
 #include <QAbstractButton>
@@ -9,6 +12,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -140,10 +144,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!Busy::Now()) {
-            heldClicks_.clear();
-            return false;
-        }
+        if (!Busy::Now())
+            return event->type() == QEvent::Timer && DropsHeldClick(watched, *event);
         if (event->type() == QEvent::Show) {
             NoteWindowShown(watched);
             return false;
@@ -166,13 +168,49 @@ private:
     // the refusal is told once.
     bool HoldsClick(QObject* watched)
     {
-        if (!qobject_cast<QAbstractButton*>(watched) || !HeldNow(watched))
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !HeldNow(watched))
             return false;
-        if (std::find(heldClicks_.begin(), heldClicks_.end(), watched) == heldClicks_.end()) {
-            heldClicks_.emplace_back(watched);
+        if (HeldClickOf(watched) == heldClicks_.end()) {
+            heldClicks_.push_back({button, button->isVisible()});
             TellRefusal();
         }
         return true;
+    }
+
+    // The click held through the work comes once it has ended: it is dropped, the
+    // button up, when the button can no longer be clicked (disabled, hidden, its window
+    // closed, or a modal window over it), as a click of the mouse would be.
+    bool DropsHeldClick(QObject* watched, QEvent& event)
+    {
+        const auto held = HeldClickOf(watched);
+        if (held == heldClicks_.end())
+            return false;
+        const bool shownThen = held->shown;
+        heldClicks_.erase(held);
+        std::erase_if(heldClicks_, [](const HeldClick& click) { return click.button.isNull(); });
+        auto* button = static_cast<QAbstractButton*>(watched);
+        const bool hidden = !button->isVisibleTo(button->window()) || (shownThen && !button->isVisible());
+        if (button->isEnabled() && !hidden && !BlockedByModal(*button))
+            return false;
+        // The button's own timer ends its press: told nothing, its state as it was.
+        const QSignalBlocker quiet(button);
+        const bool checked = button->isChecked();
+        static_cast<QObject*>(button)->event(&event);
+        button->setChecked(checked);
+        button->setDown(false);
+        return true;
+    }
+
+    struct HeldClick {
+        QPointer<QAbstractButton> button;
+        bool shown;   // on screen as it was pressed: gone from the screen since, it was closed
+    };
+
+    std::vector<HeldClick>::iterator HeldClickOf(const QObject* watched)
+    {
+        return std::find_if(heldClicks_.begin(), heldClicks_.end(),
+                            [watched](const HeldClick& click) { return click.button == watched; });
     }
 
     // A dialog or popup that comes up while work runs is the work's own question (or one
@@ -186,8 +224,8 @@ private:
             Busy::AddLiveWindow(widget);
     }
 
-    // The buttons whose click is held now, told once each.
-    std::vector<QPointer<QObject>> heldClicks_;
+    // The buttons whose click is held, told once each.
+    std::vector<HeldClick> heldClicks_;
 };
 
 } // namespace
@@ -196,7 +234,11 @@ void WorkGate::Install()
 {
     static const bool filtered = (qApp->installEventFilter(new GateFilter(qApp)), true);
     Q_UNUSED(filtered);
+    // Every reader that changes a widget asks the gate: the program's own, and Qt's behind the gate's.
     UseToggleReaders();
+    UseLineBoxGuards();
+    UseListNames();
+    UseQtReaderGate();
 }
 
 void WorkGate::SetTeller(std::function<void(const QString& word)> tell)
@@ -219,13 +261,16 @@ bool WorkGate::Refuses(const QObject* target)
 
 bool WorkGate::RefusesAccessibleAction(const QObject* target)
 {
+    // Held by long work first: the refusal says the work's word, though the wait's own
+    // window (modal) or the work (disabling what it uses) keeps the widget from the user too.
+    if (Refuses(target))
+        return true;
     if (const QWidget* widget = WidgetOfTarget(target); widget && (!widget->isEnabled() || BlockedByModal(*widget))) {
         QApplication::beep();
         return true;
     }
-    if (const auto* action = qobject_cast<const QAction*>(target); action && !action->isEnabled())
-        return true;
-    return Refuses(target);
+    const auto* action = qobject_cast<const QAction*>(target);
+    return action && !action->isEnabled();
 }
 
 } // namespace kvl

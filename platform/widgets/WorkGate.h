@@ -3,11 +3,13 @@
 // Keys, clicks, the wheel, context menus, drops, shortcuts and a window's close reach a
 // widget only through the application's event filter, which holds those aimed outside
 // the window of the wait, and holds a button's delayed click (Qt's reader presses a
-// button so) until the work ends; the program's own accessible interfaces (the side
-// bar, links, lists, tick lists, line boxes, check boxes and option buttons) ask
-// RefusesAccessibleAction before a screen reader's
-// action or text edit runs, and the main window's command entries ask Refuses. A command
-// held is refused with the wait's word; the wait's own window stays live.
+// button so) until the work ends, dropping it when the button can no longer be clicked
+// by then; the program's own accessible interfaces (the side bar, links, lists, tick
+// lists, line boxes, check boxes and option buttons) and the gate's readers in front of
+// Qt's (platform/widgets/QtReaderGate.h) ask RefusesAccessibleAction before a screen
+// reader's action, text edit, value or selection runs, and the main window's command
+// entries ask Refuses. A command held is refused with the wait's word; the wait's own
+// window stays live.
 
 #include <QString>
 

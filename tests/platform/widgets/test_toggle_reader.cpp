@@ -2,6 +2,7 @@
 // screen reader hears each box as before, and only the gate's question is new.
 #include "platform/widgets/ToggleAccessible.h"
 #include "tests/support/KvlTest.h"
+#include "tests/support/ReadersSideBySide.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -75,14 +76,9 @@ TEST_F(ToggleReaderTest, AReaderHearsEachButtonAsQtReadsIt)
     UseToggleReaders();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QWidget qtsForm;   // each its own form: option buttons of one form exclude each other
-        QWidget ownForm;
-        QAccessible::removeFactory(ToggleReaderFactory);
-        QAbstractButton* qtsButton = c.make(qtsForm);
-        QAccessibleInterface* qts = QAccessible::queryAccessibleInterface(qtsButton);
-        QAccessible::installFactory(ToggleReaderFactory);
-        QAbstractButton* ownButton = c.make(ownForm);
-        QAccessibleInterface* own = QAccessible::queryAccessibleInterface(ownButton);
+        const ReadersSideBySide<QAbstractButton> read(ToggleReaderFactory, c.make);
+        QAccessibleInterface* qts = read.qts;
+        QAccessibleInterface* own = read.own;
         ASSERT_TRUE(qts && own);
         ASSERT_NE(typeid(*own), typeid(*qts)) << "the program's reader was not asked";
         ExpectHeardAlike(*own, *qts);
@@ -90,7 +86,7 @@ TEST_F(ToggleReaderTest, AReaderHearsEachButtonAsQtReadsIt)
         for (QAccessibleInterface* face : {qts, own})
             if (face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()))
                 face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        EXPECT_EQ(ownButton->isChecked(), qtsButton->isChecked());
+        EXPECT_EQ(read.ownWidget->isChecked(), read.qtsWidget->isChecked());
         ExpectHeardAlike(*own, *qts);
     }
 }
