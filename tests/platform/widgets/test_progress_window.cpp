@@ -1,5 +1,7 @@
 // The progress window of work that runs elsewhere.
 #include "platform/widgets/ProgressWindow.h"
+
+#include "platform/db/Db.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/ReaderListening.h"
@@ -16,13 +18,29 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include <sqlite3.h>
 
 namespace kvl::test {
 namespace {
 
 class ProgressWindowTest : public KvlTest {};
+
+// Work running elsewhere, not the window's, that ends after the wait has turned `turns`
+// times, having come made of the way.
+RunningWork EndsAfterTurns(int turns, ProgressMade made = {})
+{
+    auto left = std::make_shared<int>(turns);
+    return {[left] { return (*left)-- <= 0; }, [made] { return made; }};
+}
+
+RunningWork NeverEnds(ProgressMade made = {})
+{
+    return {[] { return false; }, [made] { return made; }};
+}
 
 // What a reader asks of a progress window, one question at a time: the window's name,
 // its label's and its button's (Orca asks some hundred questions to read a window).
@@ -193,6 +211,31 @@ TEST_F(ProgressWindowTest, WorkElsewhereLeavesTheWindowAnswering)
                  std::runtime_error);
 }
 
+// Work that sees the diver's Cancel and then fails for a cause of its own (the disk filled
+// as it wound down) is reported as that failure, not as a Cancel.
+TEST_F(ProgressWindowTest, AFailureAfterTheCancelIsTheWorksOwn)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ProgressWindow progress(&parent, QStringLiteral("Delete all dives"), QStringLiteral("Deleting all dives..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    bool sawTheCancel = false;
+    QTimer::singleShot(50, dialog, [dialog] { dialog->cancel(); });
+    try {
+        progress.RunElsewhere([&sawTheCancel](const WorkProgress& step) {
+            while (step(1, 2))
+                QThread::msleep(5);
+            sawTheCancel = true;
+            throw db::DbError(SQLITE_FULL, "database or disk is full");
+        });
+        ADD_FAILURE() << "the failure did not come out of the runner";
+    } catch (const db::DbError& error) {
+        EXPECT_EQ(error.Number(), SQLITE_FULL);
+    }
+    EXPECT_TRUE(sawTheCancel);
+    EXPECT_TRUE(progress.Cancelled());
+}
+
 // While the program waits for work on another thread, whatever comes is handled in the
 // same wait: a screen reader asks one question at a time, and answered only every few
 // hundredths of a second it falls seconds behind the window it reads.
@@ -203,7 +246,7 @@ TEST_F(ProgressWindowTest, EachWaitHandlesWhatCameBeforeIt)
     int handled = 0;
     for (int wait = 1; wait <= 3; ++wait) {
         QMetaObject::invokeMethod(qApp, [&handled] { ++handled; }, Qt::QueuedConnection);
-        EXPECT_TRUE(progress.Wait());
+        EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1)));
         EXPECT_EQ(handled, wait);
     }
 }
@@ -243,9 +286,9 @@ TEST_F(ProgressWindowTest, AWaitShowsHowFarTheWorkHasCome)
     ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
     const auto* dialog = parent.findChild<QProgressDialog*>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(progress.Wait(1, 4));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 4})));
     EXPECT_EQ(dialog->value() * 4, dialog->maximum());
-    EXPECT_TRUE(progress.Wait());
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1)));
     EXPECT_EQ(dialog->maximum(), 0);
 }
 
@@ -257,13 +300,13 @@ TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
     auto* dialog = parent.findChild<QProgressDialog*>();
     ASSERT_NE(dialog, nullptr);
     parent.show();
-    EXPECT_TRUE(progress.Wait(1, 2));
-    dialog->cancel();
-    EXPECT_FALSE(progress.Wait(1, 2));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 2})));
+    QTimer::singleShot(0, dialog, [dialog] { dialog->cancel(); });
+    EXPECT_FALSE(progress.WaitFor(NeverEnds({1, 2}))) << "the wait ends at the diver's Cancel";
     progress.Resume();
     EXPECT_FALSE(progress.Cancelled());
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(progress.Wait(1, 2));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 2})));
 }
 
 // A reader is told of a progress window as it shows, however short the work, and of the
