@@ -8,8 +8,9 @@
 // Work that touches no widget and no connection of the window's thread runs on a thread
 // of its own (RunElsewhere), and work running elsewhere that is not the window's (the
 // log's check) is waited for (WaitFor): both in the one wait below. Work that must stay
-// on the window's thread (drawing through the printer layer, writing through the window's
-// own connection to the log) steps through Report, which lets events in between its steps.
+// on the window's thread (drawing through the printer layer, reading a dialog's grid,
+// reading or writing through the window's own connection to the log) steps through
+// Report, which lets events in between its steps.
 
 #include "platform/runtime/Progress.h"
 #include "platform/runtime/WorkBusy.h"

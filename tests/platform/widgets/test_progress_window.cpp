@@ -236,6 +236,70 @@ TEST_F(ProgressWindowTest, AFailureAfterTheCancelIsTheWorksOwn)
     EXPECT_TRUE(progress.Cancelled());
 }
 
+// A screen reader keeps the parts of a window it was told of and may ask about them after
+// the window has gone: every part it heard of while work ran behind the window, however
+// the work ended, is forgotten or refused once the window is gone (Qt's bridge answers no
+// question about a part that is not valid), or answers for a widget that still lives.
+TEST_F(ProgressWindowTest, AReaderAskingAfterTheWorkFindsNoPartOfAGoneWindow)
+{
+    enum class Ending { ByItself, Cancelled, Failed, WaitedFor };
+    const struct {
+        const char* what;
+        Ending ending;
+    } cases[] = {
+        {"work that ends by itself", Ending::ByItself},
+        {"work the diver cancels", Ending::Cancelled},
+        {"work that fails", Ending::Failed},
+        {"work elsewhere that is not the window's", Ending::WaitedFor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        ASSERT_TRUE(ShowActive(parent));
+        ReaderListening reader;
+        {
+            ProgressWindow progress(&parent, QStringLiteral("Delete all dives"), QStringLiteral("Deleting all dives..."));
+            auto* dialog = parent.findChild<QProgressDialog*>();
+            // Once the window has shown (half a second) and been read a while, the work
+            // ends, or the diver presses Cancel.
+            std::atomic<bool> release{false};
+            QTimer::singleShot(800, dialog, [&release, dialog, &c] {
+                if (c.ending == Ending::Cancelled)
+                    dialog->cancel();
+                release = true;
+            });
+            const auto work = [&](const WorkProgress& step) {
+                for (qint64 done = 0; !release && step(done % 100, 100); ++done)
+                    QThread::msleep(5);
+                while (c.ending == Ending::Cancelled && step(50, 100))
+                    QThread::msleep(5);
+                if (c.ending == Ending::Failed)
+                    throw std::runtime_error("disk full");
+            };
+            if (c.ending == Ending::WaitedFor)
+                EXPECT_TRUE(progress.WaitFor({[&release] { return release.load(); }, [] { return ProgressMade{1, 2}; }}));
+            else if (c.ending == Ending::Failed)
+                EXPECT_THROW(progress.RunElsewhere(work), std::runtime_error);
+            else
+                EXPECT_TRUE(progress.RunElsewhere(work));
+            EXPECT_TRUE(dialog->isVisible() || progress.Cancelled());
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(reader.Told().empty()) << "the reader heard nothing of the window";
+        for (const ToldEvent& told : reader.Told()) {
+            QAccessibleInterface* part = told.id ? QAccessible::accessibleInterface(told.id) : nullptr;
+            if (!part || !part->isValid())
+                continue;   // forgotten, or refused to a reader that asks (a notice of a gone window)
+            ASSERT_EQ(part->object(), told.object.data()) << "a part of a gone widget answers: " << qPrintable(told.name);
+            part->text(QAccessible::Name);
+            part->role();
+            part->state();
+            if (QAccessibleInterface* above = part->parent())
+                above->childCount();
+        }
+    }
+}
+
 // While the program waits for work on another thread, whatever comes is handled in the
 // same wait: a screen reader asks one question at a time, and answered only every few
 // hundredths of a second it falls seconds behind the window it reads.
