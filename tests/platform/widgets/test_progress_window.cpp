@@ -356,6 +356,20 @@ TEST_F(ProgressWindowTest, AWaitShowsHowFarTheWorkHasCome)
     EXPECT_EQ(dialog->maximum(), 0);
 }
 
+// A wait for work that cannot tell how far it is still shows its window after half a second.
+TEST_F(ProgressWindowTest, AWaitForWorkThatCannotTellShowsItsWindow)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    const auto* dialog = parent.findChild<QProgressDialog*>();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(progress.WaitFor({[&] { return dialog->isVisible() || waited.elapsed() > 3000; }, [] { return ProgressMade{}; }}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->maximum(), 0) << "the bar moves to and fro";
+}
+
 // Cancel taken back: the window shows again and the work goes on, uncancelled.
 TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
 {
