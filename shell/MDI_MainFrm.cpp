@@ -121,10 +121,7 @@ bool MDI_MainFrm::WaitForLogCheck(const CheckWait& wait)
     ProgressWindow progress(onTop ? onTop : this, QStringLiteral("Checking Data File"),
                             QStringLiteral("Checking the data file..."));
     progress.SetHeldWord(QStringLiteral("Please wait: the data file is being checked."));
-    while (!wait.finished()) {
-        const CheckProgress done = wait.progress();
-        if (progress.Wait(done.done, done.total))
-            continue;
+    while (!progress.WaitFor(wait)) {
         if (!savingForExit_ || EndWithoutSaving())
             return false;
         progress.Resume();
@@ -415,6 +412,14 @@ void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Ca
 {
     ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
     work(progress.Step());
+}
+
+void MDI_MainFrm::RunElsewhere(const QString& title, const QString& label, Cancel cancel,
+                               const std::function<void(const WorkProgress&)>& work)
+{
+    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    if (!progress.RunElsewhere(work))
+        throw WorkStopped();
 }
 
 QStringList MDI_MainFrm::LTDEntries() const

@@ -122,6 +122,8 @@ public:
     void OfferToSaveReplacedLog() override { SaveReplacedLog(LogUse::Open); }
     void RunWithProgress(const QString& title, const QString& label, Cancel cancel,
                          const std::function<void(const WorkProgress&)>& work) override;
+    void RunElsewhere(const QString& title, const QString& label, Cancel cancel,
+                      const std::function<void(const WorkProgress&)>& work) override;
 
     // --- Tool bar state ------------------------------------------------------------
     void DisableDiveButtons();

@@ -10,12 +10,19 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 
 namespace kvl::db {
 
 // Shared by the thread whose connection reads and the one that watches it.
 class ReadWatch {
 public:
+    // look, when given, hears the pages read so far at each read, on the reading thread
+    // (how far the work has come); false from it stops the work as Stop does, failing
+    // that very read.
+    explicit ReadWatch(std::function<bool(qint64 pagesRead)> look = {}) : look_(std::move(look)) {}
+
     qint64 PagesRead() const { return pages_.load(); }
     // The next read of the database file fails, once; StopAsked stays true.
     void Stop()
@@ -31,15 +38,18 @@ public:
     // For the connection's file: counts a read; false when the read is to fail.
     bool TakeRead()
     {
-        if (failNext_.exchange(false)) {
-            stoppedRead_ = true;
-            return false;
+        if (!failNext_.exchange(false)) {
+            const qint64 read = ++pages_;
+            if (!look_ || asked_ || look_(read))
+                return true;
+            asked_ = true;
         }
-        ++pages_;
-        return true;
+        stoppedRead_ = true;
+        return false;
     }
 
 private:
+    const std::function<bool(qint64)> look_;
     std::atomic<qint64> pages_{0};
     std::atomic<bool> asked_{false};
     std::atomic<bool> failNext_{false};

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace kvl {
 
@@ -173,22 +174,37 @@ bool ProgressWindow::Report(qint64 done, qint64 total)
     return !Cancelled();
 }
 
-// The work runs elsewhere: the wait handles each event as it comes (a screen reader asks
-// a question at a time and waits for each answer), rather than spinning between turns.
-bool ProgressWindow::Wait(qint64 done, qint64 total)
+bool ProgressWindow::WaitFor(const RunningWork& running)
 {
-    const int maximum = total > 0 ? Steps : 0;
-    if (dialog_.maximum() != maximum || !waited_) {
-        waited_ = true;
+    return Await(running, [] { return true; });
+}
+
+// A bar for work that cannot tell how far it is moves to and fro.
+void ProgressWindow::ShowRunning(ProgressMade made)
+{
+    if (Cancelled())
+        return;
+    const int maximum = made.total > 0 ? Steps : 0;
+    if (dialog_.maximum() != maximum)
         dialog_.setRange(0, maximum);
+    if (!std::exchange(waited_, true))
         dialog_.setValue(0);   // the window shows half a second from now, as Report's does
+    if (made.total > 0 && made.done > 0)
+        dialog_.setValue(int(std::clamp<qint64>(made.done * Steps / made.total, 1, Steps - 1)));
+}
+
+// Each event is handled as it comes (a screen reader asks a question at a time and waits
+// for each answer), rather than spinning between turns.
+bool ProgressWindow::Await(const RunningWork& running, const std::function<bool()>& givesUp)
+{
+    while (!running.finished()) {
+        if (Cancelled() && givesUp())
+            return false;
+        ShowRunning(running.progress());
+        QTimer::singleShot(BarEveryMs, &waiting_, &QEventLoop::quit);
+        waiting_.exec(EventsLetIn());
     }
-    if (total > 0 && done > 0 && !Cancelled())
-        dialog_.setValue(int(std::clamp<qint64>(done * Steps / total, 1, Steps - 1)));
-    QEventLoop loop;
-    QTimer::singleShot(BarEveryMs, &loop, &QEventLoop::quit);
-    loop.exec(EventsLetIn());
-    return !Cancelled();
+    return true;
 }
 
 void ProgressWindow::Resume()
@@ -223,16 +239,14 @@ bool ProgressWindow::RunElsewhere(const std::function<void(const WorkProgress&)>
             shared.failure = std::current_exception();
         }
     }));
-    QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(thread.get(), &QThread::finished, &waiting_, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    // In turns, so that the diver's keys are let in once the window shows.
-    while (!thread->isFinished()) {
-        QTimer::singleShot(BarEveryMs, &loop, &QEventLoop::quit);
-        loop.exec(EventsLetIn());
-        Show(shared.done, shared.total);
-        shared.stop = Cancelled();
-    }
+    const RunningWork running{[&thread] { return thread->isFinished(); },
+                              [&shared] { return ProgressMade{shared.done, shared.total}; }};
+    Await(running, [&shared] {
+        shared.stop = true;   // the work stops at its next step, and the wait goes on until it has
+        return false;
+    });
     thread->wait();
     if (shared.failure)
         std::rethrow_exception(shared.failure);

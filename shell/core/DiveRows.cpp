@@ -18,9 +18,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -121,30 +119,27 @@ const std::array<const char*, 8> allDivesDeletions{
     throw db::DbError(SQLITE_READONLY, "another file took the log's name", {}, SQLITE_READONLY_DBMOVED);
 }
 
-// How often the window hears of the deletion's progress.
-constexpr std::chrono::milliseconds kDeletionPollTime{20};
-
 // The deletions, all or none, on a connection of their own to the log at path (the file
-// known as held): a log of millions of samples takes seconds to empty, which its own
-// thread spends while the window answers. Freed pages are not overwritten where that
-// would cost more writing: the rows go in one pass over the tables' pages, and a stop
-// leaves the log as it was. Throws WorkStopped when stopped before the commit; an error
-// the deletion meets for its own cause is thrown as it is, Cancel or not.
-void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::ReadWatch& watch)
+// known as held), telling progress the part of its pages read as they are read: a log of
+// millions of samples takes seconds to empty, which may be spent on a thread of its own
+// while the window answers. Freed pages are not overwritten where that would cost more
+// writing: the rows go in one pass over the tables' pages. progress saying stop fails the
+// read it hears of (SQLite clears a table in one step, where neither its progress handler
+// nor an interrupt is heard), which leaves the log as it was and throws WorkStopped; an
+// error the deletion meets for its own cause is thrown as it is, Cancel or not.
+void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, qint64 pages, const WorkProgress& progress)
 {
+    ReportProgress(progress, 0, pages);
+    db::ReadWatch watch([&progress, pages](qint64 read) { return !progress || progress(std::min(read, pages), pages); });
     try {
         const auto log = db::Database::OpenWatched(path, watch);
         if (log->NameMoved() || FileIdAt(path) != held)
             RefuseMovedLog();
         log->Execute("PRAGMA secure_delete = FAST ;");
         db::Transaction tx(*log);
-        for (const char* sql : allDivesDeletions) {
-            if (watch.StopAsked())
-                throw WorkStopped();
+        for (const char* sql : allDivesDeletions)
             log->Execute(sql);
-        }
-        if (watch.StopAsked())
-            throw WorkStopped();
+        ReportProgress(progress, pages, pages);   // a Cancel after the last read still keeps every dive
         tx.Commit();
     } catch (const db::DbError&) {
         if (watch.StoppedARead())   // the read the stop made fail
@@ -153,9 +148,9 @@ void DeleteDiveRows(const QString& path, const std::optional<FileId>& held, db::
     }
 }
 
-// Runs DeleteDiveRows on a thread of its own for the open log, telling progress the part
-// of the log's pages read; progress saying stop makes the deletion stop where it is.
-void DeleteDiveRowsAside(const WorkProgress& progress)
+// Empties the open log: what the deletion needs of this window's connection is read here,
+// and the deletion runs where the main window runs work that may run elsewhere.
+void DeleteDiveRowsAside()
 {
     // A log this window opened for reading only is not written by another connection.
     if (sqlite3_db_readonly(gv.DB->Handle(), "main") == 1)
@@ -165,13 +160,9 @@ void DeleteDiveRowsAside(const WorkProgress& progress)
     if (gv.DB->NameMoved() || !held)
         RefuseMovedLog();
     const qint64 pages = std::max<qint64>(1, gv.DB->Scalar("PRAGMA page_count ;").ToLong());
-    ReportProgress(progress, 0, pages);
-    db::ReadWatch watch;
-    auto deletion = std::async(std::launch::async, [&] { DeleteDiveRows(path, held, watch); });
-    while (deletion.wait_for(kDeletionPollTime) != std::future_status::ready)
-        if (!watch.StopAsked() && progress && !progress(std::min(watch.PagesRead(), pages), pages))
-            watch.Stop();
-    deletion.get();
+    CurrentMainWindowHooks().RunElsewhere(
+        "Delete all dives", "Deleting all dives...", MainWindowHooks::Cancel::Offered,
+        [&path, &held, pages](const WorkProgress& progress) { DeleteDiveRows(path, held, pages, progress); });
 }
 
 } // namespace
@@ -254,8 +245,7 @@ DeleteAllResult DeleteAllDives()
     // as it was; so does Cancel.
     try {
         LogDB().CheckWrites();
-        CurrentMainWindowHooks().RunWithProgress("Delete all dives", "Deleting all dives...",
-                                                 MainWindowHooks::Cancel::Offered, DeleteDiveRowsAside);
+        DeleteDiveRowsAside();
     } catch (const WorkStopped&) {
         return DeleteAllResult::Cancelled;
     } catch (const std::exception&) {

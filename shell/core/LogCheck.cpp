@@ -343,10 +343,9 @@ bool WaitForCheck(BackgroundPageCheck& check)
     struct Done {
         ~Done() { --WritesWaiting(); }
     } done;
-    const CheckWait wait{[&check] { return check.WaitFor(kWaitStepMs); }, [&check] { return check.Progress(); }};
     if (const CheckWaiter& waiter = InstalledWaiter())
-        return waiter(wait);
-    while (!wait.finished()) {
+        return waiter({[&check] { return check.WaitFor(0); }, [&check] { return check.Progress(); }});
+    while (!check.WaitFor(kWaitStepMs)) {
     }
     return true;
 }

@@ -9,6 +9,7 @@
 // log is used and written.
 
 #include "platform/db/Db.h"
+#include "platform/runtime/Progress.h"
 #include "shell/core/LogLock.h"
 
 #include <QString>
@@ -55,17 +56,11 @@ void GuardLogWrites(db::Database& log);
 
 // How far the check has come: done of total (bytes read by the check, of what it reads in
 // all as far as that can be told beforehand).
-struct CheckProgress {
-    qint64 done = 0;
-    qint64 total = 0;
-};
+using CheckProgress = ProgressMade;
 
-// What a write that waits for the check still running is given: finished waits a short
-// while and says whether the check is done; progress says how far it has come.
-struct CheckWait {
-    std::function<bool()> finished;
-    std::function<CheckProgress()> progress;
-};
+// What a write that waits for the check still running is given: the check, running on a
+// thread of its own (finished says, without waiting, whether it is done).
+using CheckWait = RunningWork;
 
 // How a write waits: returns true once finished said so, false when the diver would not
 // wait. The write is then not made (it throws WriteNotWaited) and the check goes on: the

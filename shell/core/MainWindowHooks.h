@@ -37,6 +37,17 @@ public:
         (void)title, (void)label, (void)cancel;
         work({});
     }
+    // As RunWithProgress, for work that may run on a thread of its own (it touches no
+    // widget and no connection of this thread): the main window runs it there while its
+    // window answers. What the work throws is thrown here, a real error as itself whether
+    // or not Cancel was pressed; a Cancel pressed before the work began throws WorkStopped.
+    // The default runs the work here, at once, without a window.
+    virtual void RunElsewhere(const QString& title, const QString& label, Cancel cancel,
+                              const std::function<void(const WorkProgress&)>& work)
+    {
+        (void)title, (void)label, (void)cancel;
+        work({});
+    }
 };
 
 MainWindowHooks& CurrentMainWindowHooks();

@@ -1,5 +1,7 @@
 // The progress window of work that runs elsewhere.
 #include "platform/widgets/ProgressWindow.h"
+
+#include "platform/db/Db.h"
 #include "tests/support/KeyPresses.h"
 #include "tests/support/KvlTest.h"
 #include "tests/support/ReaderListening.h"
@@ -16,13 +18,29 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include <sqlite3.h>
 
 namespace kvl::test {
 namespace {
 
 class ProgressWindowTest : public KvlTest {};
+
+// Work running elsewhere, not the window's, that ends after the wait has turned `turns`
+// times, having come made of the way.
+RunningWork EndsAfterTurns(int turns, ProgressMade made = {})
+{
+    auto left = std::make_shared<int>(turns);
+    return {[left] { return (*left)-- <= 0; }, [made] { return made; }};
+}
+
+RunningWork NeverEnds(ProgressMade made = {})
+{
+    return {[] { return false; }, [made] { return made; }};
+}
 
 // What a reader asks of a progress window, one question at a time: the window's name,
 // its label's and its button's (Orca asks some hundred questions to read a window).
@@ -193,6 +211,95 @@ TEST_F(ProgressWindowTest, WorkElsewhereLeavesTheWindowAnswering)
                  std::runtime_error);
 }
 
+// Work that sees the diver's Cancel and then fails for a cause of its own (the disk filled
+// as it wound down) is reported as that failure, not as a Cancel.
+TEST_F(ProgressWindowTest, AFailureAfterTheCancelIsTheWorksOwn)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ProgressWindow progress(&parent, QStringLiteral("Delete all dives"), QStringLiteral("Deleting all dives..."));
+    auto* dialog = parent.findChild<QProgressDialog*>();
+    bool sawTheCancel = false;
+    QTimer::singleShot(50, dialog, [dialog] { dialog->cancel(); });
+    try {
+        progress.RunElsewhere([&sawTheCancel](const WorkProgress& step) {
+            while (step(1, 2))
+                QThread::msleep(5);
+            sawTheCancel = true;
+            throw db::DbError(SQLITE_FULL, "database or disk is full");
+        });
+        ADD_FAILURE() << "the failure did not come out of the runner";
+    } catch (const db::DbError& error) {
+        EXPECT_EQ(error.Number(), SQLITE_FULL);
+    }
+    EXPECT_TRUE(sawTheCancel);
+    EXPECT_TRUE(progress.Cancelled());
+}
+
+// A screen reader keeps the parts of a window it was told of and may ask about them after
+// the window has gone: every part it heard of while work ran behind the window, however
+// the work ended, is forgotten or refused once the window is gone (Qt's bridge answers no
+// question about a part that is not valid), or answers for a widget that still lives.
+TEST_F(ProgressWindowTest, AReaderAskingAfterTheWorkFindsNoPartOfAGoneWindow)
+{
+    enum class Ending { ByItself, Cancelled, Failed, WaitedFor };
+    const struct {
+        const char* what;
+        Ending ending;
+    } cases[] = {
+        {"work that ends by itself", Ending::ByItself},
+        {"work the diver cancels", Ending::Cancelled},
+        {"work that fails", Ending::Failed},
+        {"work elsewhere that is not the window's", Ending::WaitedFor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        ASSERT_TRUE(ShowActive(parent));
+        ReaderListening reader;
+        {
+            ProgressWindow progress(&parent, QStringLiteral("Delete all dives"), QStringLiteral("Deleting all dives..."));
+            auto* dialog = parent.findChild<QProgressDialog*>();
+            // Once the window has shown (half a second) and been read a while, the work
+            // ends, or the diver presses Cancel.
+            std::atomic<bool> release{false};
+            QTimer::singleShot(800, dialog, [&release, dialog, &c] {
+                if (c.ending == Ending::Cancelled)
+                    dialog->cancel();
+                release = true;
+            });
+            const auto work = [&](const WorkProgress& step) {
+                for (qint64 done = 0; !release && step(done % 100, 100); ++done)
+                    QThread::msleep(5);
+                while (c.ending == Ending::Cancelled && step(50, 100))
+                    QThread::msleep(5);
+                if (c.ending == Ending::Failed)
+                    throw std::runtime_error("disk full");
+            };
+            if (c.ending == Ending::WaitedFor)
+                EXPECT_TRUE(progress.WaitFor({[&release] { return release.load(); }, [] { return ProgressMade{1, 2}; }}));
+            else if (c.ending == Ending::Failed)
+                EXPECT_THROW(progress.RunElsewhere(work), std::runtime_error);
+            else
+                EXPECT_TRUE(progress.RunElsewhere(work));
+            EXPECT_TRUE(dialog->isVisible() || progress.Cancelled());
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(reader.Told().empty()) << "the reader heard nothing of the window";
+        for (const ToldEvent& told : reader.Told()) {
+            QAccessibleInterface* part = told.id ? QAccessible::accessibleInterface(told.id) : nullptr;
+            if (!part || !part->isValid())
+                continue;   // forgotten, or refused to a reader that asks (a notice of a gone window)
+            ASSERT_EQ(part->object(), told.object.data()) << "a part of a gone widget answers: " << qPrintable(told.name);
+            part->text(QAccessible::Name);
+            part->role();
+            part->state();
+            if (QAccessibleInterface* above = part->parent())
+                above->childCount();
+        }
+    }
+}
+
 // While the program waits for work on another thread, whatever comes is handled in the
 // same wait: a screen reader asks one question at a time, and answered only every few
 // hundredths of a second it falls seconds behind the window it reads.
@@ -203,7 +310,7 @@ TEST_F(ProgressWindowTest, EachWaitHandlesWhatCameBeforeIt)
     int handled = 0;
     for (int wait = 1; wait <= 3; ++wait) {
         QMetaObject::invokeMethod(qApp, [&handled] { ++handled; }, Qt::QueuedConnection);
-        EXPECT_TRUE(progress.Wait());
+        EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1)));
         EXPECT_EQ(handled, wait);
     }
 }
@@ -243,10 +350,24 @@ TEST_F(ProgressWindowTest, AWaitShowsHowFarTheWorkHasCome)
     ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
     const auto* dialog = parent.findChild<QProgressDialog*>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(progress.Wait(1, 4));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 4})));
     EXPECT_EQ(dialog->value() * 4, dialog->maximum());
-    EXPECT_TRUE(progress.Wait());
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1)));
     EXPECT_EQ(dialog->maximum(), 0);
+}
+
+// A wait for work that cannot tell how far it is still shows its window after half a second.
+TEST_F(ProgressWindowTest, AWaitForWorkThatCannotTellShowsItsWindow)
+{
+    QWidget parent;
+    ASSERT_TRUE(ShowActive(parent));
+    ProgressWindow progress(&parent, QStringLiteral("Checking Data File"), QStringLiteral("Checking the data file..."));
+    const auto* dialog = parent.findChild<QProgressDialog*>();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(progress.WaitFor({[&] { return dialog->isVisible() || waited.elapsed() > 3000; }, [] { return ProgressMade{}; }}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->maximum(), 0) << "the bar moves to and fro";
 }
 
 // Cancel taken back: the window shows again and the work goes on, uncancelled.
@@ -257,13 +378,13 @@ TEST_F(ProgressWindowTest, ResumeTakesBackTheCancel)
     auto* dialog = parent.findChild<QProgressDialog*>();
     ASSERT_NE(dialog, nullptr);
     parent.show();
-    EXPECT_TRUE(progress.Wait(1, 2));
-    dialog->cancel();
-    EXPECT_FALSE(progress.Wait(1, 2));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 2})));
+    QTimer::singleShot(0, dialog, [dialog] { dialog->cancel(); });
+    EXPECT_FALSE(progress.WaitFor(NeverEnds({1, 2}))) << "the wait ends at the diver's Cancel";
     progress.Resume();
     EXPECT_FALSE(progress.Cancelled());
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(progress.Wait(1, 2));
+    EXPECT_TRUE(progress.WaitFor(EndsAfterTurns(1, {1, 2})));
 }
 
 // A reader is told of a progress window as it shows, however short the work, and of the
