@@ -82,11 +82,11 @@ TEST_F(DeleteAllRunnerTest, AnErrorAfterTheCancelIsToldAsItself)
     const qint32 current = gv.CurrentDiveID;
     std::unique_ptr<db::Database> otherProgram;
     constexpr int kFirstPageRead = 1;   // after the deletion's own report of none read
-    CancelAtAReport hooks(Frm(), kFirstPageRead, [&otherProgram, path = gv.DB->Path()] {
+    CancelAtAReport cancelling(Frm(), kFirstPageRead, [&otherProgram, path = gv.DB->Path()] {
         otherProgram = db::Database::Open(path);
         otherProgram->Execute("BEGIN EXCLUSIVE ;");
     });
-    InstallMainWindowHooks(&hooks);
+    InstallMainWindowHooks(&cancelling);
     dialogs.ExpectMsg("Are you sure to want to delete all dives?", MsgAnswer::Yes)
         .ExpectMsg("Could not delete all dives.\nThe data file is in use by another program.");
     Tool("DeleteAllDives");
