@@ -2,6 +2,7 @@
 
 #include "shell/core/DiveColumns.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/NameLookup.h"
 
@@ -11,12 +12,15 @@ namespace {
 
 quint64 loads = 0;
 
-// A column of the current row; Null when it cannot be read.
+// A column of the current row; Null when it cannot be read. A damaged log stops the
+// load: a dive shown empty would pass for one without values.
 db::Value Read(const db::Recordset& rs, const char* column)
 {
     try {
         return rs.Field(column);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (WriteFoundDamage(error))
+            throw;
         return {};
     }
 }

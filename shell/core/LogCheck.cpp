@@ -675,6 +675,14 @@ QString ReadFailureText(const std::exception& error)
     return cause.isEmpty() ? QString::fromUtf8(error.what()) : cause;
 }
 
+QString DamagedLogRefusal()
+{
+    if (!gv.DB || !gv.DB->IsOpen())
+        return {};
+    const QString refusal = OpenLogRefusal();
+    return refusal == DamagedLogText(gv.DB->Path()) ? refusal : QString();
+}
+
 bool WriteFoundDamage(const std::exception& error)
 {
     if (dynamic_cast<const LogDamaged*>(&error))

@@ -9,6 +9,7 @@
 // log is used and written.
 
 #include "platform/db/Db.h"
+#include "platform/dialogs/Dialogs.h"
 #include "shell/core/LogLock.h"
 
 #include <QString>
@@ -132,6 +133,25 @@ QString WriteRefusalCause();
 // ShowWriteFailure words it (DamagedLogText where the file is damaged), else its reason;
 // never empty. Logs the failure.
 QString ReadFailureText(const std::exception& error);
+
+// Runs read; when a read of the log fails on it, says so once with the log's refusal
+// (ReadFailureText) and returns false. True when it ran through.
+template <class Read>
+bool ReadOrSay(Read&& read)
+{
+    try {
+        read();
+        return true;
+    } catch (const db::DbError& error) {
+        MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        return false;
+    }
+}
+
+// The open log's refusal as damaged (DamagedLogText), or empty when it is not found so.
+// For a read that found no row where the log must hold one: a damaged index can hide a
+// row without the read failing.
+QString DamagedLogRefusal();
 
 // True when error says the log is damaged: the guard's refusal (LogDamaged) or damage a
 // write met in the file. Nothing more is to be written to it, and its reads may fail.
