@@ -208,8 +208,11 @@ void DeleteDive(MDI_MainFrm& frm)
     const db::Value ltd = gv.DB->Scalar("SELECT LIFETIMEDIVENO FROM DIVEDATA WHERE DIVEID = ? ;", {id});
     if (DeleteDiveInfo(id)) {
         ForgetNewDive();
+        // The dive is gone whatever the numbers after it do: their failure says so.
         if (!ltd.IsNull())
-            ReIndexLTD(static_cast<qint32>(ltd.ToLong()));
+            WriteOrShow(QStringLiteral("Dive #%1 was deleted, but the lifetime dive numbers after it were not closed up.")
+                            .arg(ltd.ToLong()),
+                        [&ltd] { ReIndexLTD(static_cast<qint32>(ltd.ToLong())); }, QStringLiteral("Delete dive"));
     }
     ReopenDiveList();
     if (gv.rsDiveData->EOF()) {

@@ -33,6 +33,11 @@ public:
 // because \"<path>\" is damaged." (without the settings when they were not stored).
 QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried);
 
+// What a download says when its dives went in but their lifetime dive numbers could not
+// then be set: "The unit's settings and <stored> of <tried> dives were stored, but their
+// lifetime dive numbers were not set." (without the settings when they were not stored).
+QString NumbersNotSetText(bool settingsStored, int stored, int tried);
+
 // Checks the whole file of log; throws LogDamaged when a page is claimed twice, the
 // free list is broken, a page belongs to no one, or any table but the samples is
 // damaged, its index keys included. The reason goes to the kvl.db category.
