@@ -6,6 +6,9 @@
 #include "tests/shell/MainFrmTest.h"
 
 #include "device/CommFrm.h"
+#include "platform/printer/RecordingPrinter.h"
+#include "reports/Reports.h"
+#include "reports/core/ReportRun.h"
 #include "settings/DCFrm.h"
 #include "shell/core/FormTable.h"
 #include "shell/MDI_MainFrm.h"
@@ -81,7 +84,31 @@ protected:
     {
         DamagedLogRoadTest::SetUp();
         dialogs.SetFailureHook([](const QString&) {});   // each road's words are compared whole
+        printOption = [this](PrintOption& choice) {
+            choice.SetChoice(chosenReport);
+            choice.accept();
+        };
+        InstallPrintStep([](const ReportJob& job) {
+            RecordingPrinter printer;
+            DrawReport(printer, job);
+        });
     }
+    void TearDown() override
+    {
+        InstallPrintStep({});
+        DamagedLogRoadTest::TearDown();
+    }
+
+    // The Print command, the report chosen.
+    std::function<void()> PrintReport(PrintOptionIndex report)
+    {
+        return [this, report] {
+            chosenReport = report;
+            Tool("Print");
+        };
+    }
+
+    PrintOptionIndex chosenReport = LogbookOption;
 
     // The log damaged as damage says, opened on the form of startKey.
     void OpenDamaged(const LogDamage& damage, const QString& startKey)
@@ -102,6 +129,7 @@ protected:
 
 TEST_F(DamagedReadRoadTest, EachRoadSaysTheLogsDamageOnceAndGoesBack)
 {
+    const auto cannotPrint = [this] { return QStringLiteral("Could not print the report.\n") + DamagedLogText(logPath); };
     const auto shownWithoutSettings = [this](int ltd) {
         return QStringLiteral("Error loading settings.\nDive #%1 is shown without its settings.\n").arg(ltd) +
                DamagedLogText(logPath);
@@ -132,6 +160,14 @@ TEST_F(DamagedReadRoadTest, EachRoadSaysTheLogsDamageOnceAndGoesBack)
          [this] { Tool("WriteSettings"); }, FormCode::DiveComputer, {}},
         {"another model chosen on the settings form", PageGone("DC_SETTINGS"), "DiveComputer",
          [] { emit DCFrm::Instance().Model_Combo->Change(); }, FormCode::DiveComputer, {}},
+        {"the logbook page printed", PageGone("DIVEDETAILS"), "Dive", PrintReport(LogbookOption), FormCode::Dive,
+         [&] { return cannotPrint(); }},
+        {"the logbook page printed", KeyOverrun("DIVE_DC_SETTINGS_DIVEID"), "Dive", PrintReport(LogbookOption),
+         FormCode::Dive, [&] { return cannotPrint(); }},
+        {"the dives list printed", PageGone("DIVEDATA"), "Dive", PrintReport(DivesListOption), FormCode::Dive,
+         [&] { return cannotPrint(); }},
+        {"the dive details printed", PageGone("DIVEDETAILS"), "Dive", PrintReport(DetailsOption), FormCode::Dive,
+         [&] { return cannotPrint(); }},
         {"the next dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("NextDive"); }, FormCode::Dive, {}},
         {"the last dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("LastDive"); }, FormCode::Dive, {}},
         {"the dive details", PageGone("DIVE_DC_SETTINGS"), "History", [this] { Side("Details"); },
