@@ -5,7 +5,9 @@
 #include "tests/shell/CommandsTest.h"
 #include "tests/shell/MainFrmTest.h"
 
+#include "analysis/QueriesFrm.h"
 #include "device/CommFrm.h"
+#include "dive/DivesListingFrm.h"
 #include "platform/printer/RecordingPrinter.h"
 #include "reports/Reports.h"
 #include "reports/core/ReportRun.h"
@@ -168,6 +170,14 @@ TEST_F(DamagedReadRoadTest, EachRoadSaysTheLogsDamageOnceAndGoesBack)
          [&] { return cannotPrint(); }},
         {"the dive details printed", PageGone("DIVEDETAILS"), "Dive", PrintReport(DetailsOption), FormCode::Dive,
          [&] { return cannotPrint(); }},
+        {"the query run", PageGone("DIVEDATA"), "Queries", [] { QueriesFrm::Instance().Cmd_ItemClick("Run"); },
+         FormCode::Queries, [&] { return QStringLiteral("Could not run the query.\n") + DamagedLogText(logPath); }},
+        {"a dive picked from the dives listing", PageGone("DIVEDATA"), "Dive",
+         [this] {
+             Frm().SmartUI1_ItemDropDown("LTD");
+             DivesListingFrm::Instance().Grid_Click(2);
+         },
+         FormCode::Dive, {}},
         {"the next dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("NextDive"); }, FormCode::Dive, {}},
         {"the last dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("LastDive"); }, FormCode::Dive, {}},
         {"the dive details", PageGone("DIVE_DC_SETTINGS"), "History", [this] { Side("Details"); },
