@@ -598,11 +598,7 @@ void QueriesFrm::ApplyResultToDivesListing()
         return;   // only a run that found dives is handed over
     gv.DiveListSQL = QuerySQL;
     gv.DiveListParams = QueryParams;
-    try {
-        ShowCurrentLTD();
-    } catch (const db::DbError& e) {
-        qCWarning(lcQueries) << "result not applied:" << e.Message();
-    }
+    ReadOrSay([] { ShowCurrentLTD(); });
 }
 
 void QueriesFrm::Grid_MouseUp(int row)

@@ -151,7 +151,22 @@ bool SaveOpenSiteForm()
     return !siteForm || SaveFormChanges(gv.ActiveFormID);
 }
 
+namespace {
+
+bool PickDiveReading(RowId diveId);
+
+} // namespace
+
 bool PickDive(RowId diveId)
+{
+    bool picked = false;
+    ReadOrSay([&picked, diveId] { picked = PickDiveReading(diveId); });
+    return picked;
+}
+
+namespace {
+
+bool PickDiveReading(RowId diveId)
 {
     CommitDiveRecordEdit();
     const LeaveResult left = LeaveOpenDive();
@@ -165,5 +180,7 @@ bool PickDive(RowId diveId)
     CurrentMainWindowHooks().UpdateMDIInfo(false);
     return picked;
 }
+
+} // namespace
 
 } // namespace kvl

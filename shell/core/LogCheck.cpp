@@ -690,6 +690,11 @@ QString ReadFailureText(const std::exception& error)
     return cause.isEmpty() ? QString::fromUtf8(error.what()) : cause;
 }
 
+void SayReadFailure(const std::exception& error)
+{
+    MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+}
+
 QString DamagedLogRefusal()
 {
     if (!gv.DB || !gv.DB->IsOpen())

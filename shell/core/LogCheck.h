@@ -9,7 +9,6 @@
 // log is used and written.
 
 #include "platform/db/Db.h"
-#include "platform/dialogs/Dialogs.h"
 #include "shell/core/LogLock.h"
 
 #include <QString>
@@ -139,8 +138,11 @@ QString WriteRefusalCause();
 // never empty. Logs the failure.
 QString ReadFailureText(const std::exception& error);
 
-// Runs read; when a read of the log fails on it, says so once with the log's refusal
-// (ReadFailureText) and returns false. True when it ran through.
+// Says a read of the log that failed, in the words of ReadFailureText, with the error icon.
+void SayReadFailure(const std::exception& error);
+
+// Runs read; when a read of the log fails on it, says so once (SayReadFailure) and
+// returns false. True when it ran through.
 template <class Read>
 bool ReadOrSay(Read&& read)
 {
@@ -148,7 +150,7 @@ bool ReadOrSay(Read&& read)
         read();
         return true;
     } catch (const db::DbError& error) {
-        MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        SayReadFailure(error);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "tests/shell/CommandsTest.h"
 #include "tests/shell/MainFrmTest.h"
 
+#include "analysis/HistoryFrm.h"
 #include "analysis/QueriesFrm.h"
 #include "device/CommFrm.h"
 #include "dive/DivesListingFrm.h"
@@ -178,6 +179,9 @@ TEST_F(DamagedReadRoadTest, EachRoadSaysTheLogsDamageOnceAndGoesBack)
              DivesListingFrm::Instance().Grid_Click(2);
          },
          FormCode::Dive, {}},
+        {"the statistics opened", PageGone("DIVEDATA"), "Dive", [this] { Side("History"); }, FormCode::Dive, {}},
+        {"a record dive picked on the statistics", PageGone("DIVEDATA"), "History",
+         [] { HistoryFrm::Instance().XTremeLbl_Click(0); }, FormCode::History, {}},
         {"the next dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("NextDive"); }, FormCode::Dive, {}},
         {"the last dive", PageGone("DIVEDATA"), "Dive", [this] { Tool("LastDive"); }, FormCode::Dive, {}},
         {"the dive details", PageGone("DIVE_DC_SETTINGS"), "History", [this] { Side("Details"); },
