@@ -49,7 +49,7 @@ void LoadCurrentDive()
     if (!gv.rsDiveData || gv.rsDiveData->EOF() || gv.rsDiveData->BOF())
         return;
     const db::Recordset& rs = *gv.rsDiveData;
-    DiveDataRec& dive = gv.CurrentDive;
+    DiveDataRec dive = gv.CurrentDive;   // taken whole, or not at all when the log is damaged
     ++loads;
 
     for (const DiveColumn& column : DiveColumns())
@@ -58,6 +58,7 @@ void LoadCurrentDive()
 
     dive.LOCATIONNAME = CatalogName("Select * from LOCATIONS where LOCID = ? ;", dive.LOCID, "LOCATIONNAME");
     dive.DIVESITE = CatalogName("Select * from DIVESITES where SITEID = ? ;", dive.SITEID, "DIVESITE");
+    gv.CurrentDive = std::move(dive);
 }
 
 } // namespace kvl

@@ -197,7 +197,12 @@ TEST_F(DamagedReadRoadTest, EachRoadSaysTheLogsDamageOnceAndGoesBack)
         OpenDamaged(road.damage, QString::fromLatin1(road.startKey));
         const QByteArray bytes = FileBytes(logPath);
         const size_t before = dialogs.Messages().size();
+        const RowId current = gv.CurrentDiveID;
+        const int row = gv.rsDiveData->AbsolutePosition();
         EXPECT_NO_THROW(road.go());
+        // The dive shown stays the current one, where the browsed list stands.
+        EXPECT_EQ(gv.CurrentDiveID, current);
+        EXPECT_EQ(gv.rsDiveData->AbsolutePosition(), row);
         const QStringList said = dialogs.MessageTexts().mid(qsizetype(before));
         EXPECT_EQ(said, QStringList{road.said ? road.said() : DamagedLogText(logPath)});
         EXPECT_EQ(gv.ActiveFormID, road.back);
