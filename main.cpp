@@ -6,6 +6,7 @@
 #include "platform/serial/qt/QtSerialPort.h"
 #include "shell/MDI_MainFrm.h"
 #include "shell/core/CommandLine.h"
+#include "shell/core/LogCheck.h"
 
 #include <QApplication>
 
@@ -16,6 +17,11 @@ namespace {
 
 void ShowUnexpectedError(const std::exception& error)
 {
+    // A read of the log that a form's own command left unhandled names the log, as every road does.
+    if (dynamic_cast<const kvl::db::DbError*>(&error)) {
+        kvl::SayReadFailure(error);
+        return;
+    }
     kvl::MsgBox(kvl::db::ExplainFailure(kvlUi(), error, "a command"), kvl::MsgButtons::OK,
                 kvl::MsgIcon::Critical, "Error");
 }

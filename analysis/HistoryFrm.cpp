@@ -8,6 +8,7 @@
 #include "platform/widgets/LinkLabel.h"
 #include "shell/core/DiveCursor.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/MainWindowHooks.h"
 
 #include <QGridLayout>
@@ -152,6 +153,7 @@ void HistoryFrm::Form_Resize()
 }
 
 // A failing query stops the filling where it fails; the boxes not yet filled stay empty.
+// A damaged log stops the form.
 void HistoryFrm::LoadStatisticHistory()
 {
     try {
@@ -163,6 +165,8 @@ void HistoryFrm::LoadStatisticHistory()
         FillSpan(TwelveTxt, spans.twelveMonths, gv.UnitPressure);
     } catch (const db::DbError& e) {
         qCWarning(lcHistory) << "statistics not read:" << e.Message();
+        if (WriteFoundDamage(e))
+            throw;   // a damaged log is said as the form comes, which then does not
     }
 }
 
@@ -180,6 +184,8 @@ void HistoryFrm::LoadExtremesHistory()
         }
     } catch (const db::DbError& e) {
         qCWarning(lcHistory) << "extremes not read:" << e.Message();
+        if (WriteFoundDamage(e))
+            throw;   // a damaged log is said as the form comes, which then does not
     }
 }
 
@@ -192,6 +198,8 @@ void HistoryFrm::XTremeLbl_Click(int index)
         diveId = RecordDiveId(LogDB(), ExtremeAt(index));
     } catch (const db::DbError& e) {
         qCWarning(lcHistory) << "record dive not found:" << e.Message();
+        if (WriteFoundDamage(e))
+            SayReadFailure(e);
     }
     if (diveId && PickDive(*diveId))
         CurrentMainWindowHooks().SelectSideBarItem(QStringLiteral("Dive"));

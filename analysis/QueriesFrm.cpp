@@ -4,6 +4,7 @@
 #include "platform/db/RowTexts.h"
 #include "dive/frmDate.h"
 #include "platform/dialogs/Dialogs.h"
+#include "shell/core/LogCheck.h"
 #include "platform/widgets/CheckList.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/FieldBoxes.h"
@@ -566,7 +567,7 @@ void QueriesFrm::RunQuery()
         qCWarning(lcQueries) << "query refused:" << QuerySQL << e.Message();
         Grid->RemoveAll();
         Grid->hide();
-        MsgBox(QStringLiteral("Could not run the query."), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        ShowWriteFailure(QStringLiteral("Could not run the query."));   // with its cause, a damaged log's among them
     }
 }
 
@@ -597,11 +598,7 @@ void QueriesFrm::ApplyResultToDivesListing()
         return;   // only a run that found dives is handed over
     gv.DiveListSQL = QuerySQL;
     gv.DiveListParams = QueryParams;
-    try {
-        ShowCurrentLTD();
-    } catch (const db::DbError& e) {
-        qCWarning(lcQueries) << "result not applied:" << e.Message();
-    }
+    ReadOrSay([] { ShowCurrentLTD(); });
 }
 
 void QueriesFrm::Grid_MouseUp(int row)

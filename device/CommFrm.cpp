@@ -714,11 +714,7 @@ void CommFrm::mnuSaveDives_Click()
         }
         SaveData();
         SayHowTheSaveEnded();
-        try {
-            RenumberLifeTimeDives();
-        } catch (const db::DbError& e) {
-            qCWarning(lcDevice) << "renumbering the dives failed:" << e.Message();
-        }
+        NumberStoredDives();
     }
     ShowSelection(true);
     SetAwakeTimer->start();
@@ -729,6 +725,22 @@ void CommFrm::mnuSaveDives_Click()
 void CommFrm::SayHowTheSaveEnded()
 {
     SetMessage(storeFailed_ ? "Saving dives...failed." : "Saving dives...completed.");
+}
+
+// The dives stored take their lifetime numbers in date order. A save that stored none, or
+// that the log refused as damaged or the diver would not wait for (told already), writes
+// nothing more; numbers that could not be set are said beneath what went in.
+void CommFrm::NumberStoredDives()
+{
+    if (divesStored_ == 0 || logDamaged_ || notWaited_)
+        return;
+    try {
+        RenumberLifeTimeDives();
+    } catch (const db::DbError& e) {
+        qCWarning(lcDevice) << "renumbering the dives failed:" << e.Message();
+        ShowWriteFailure(NumbersNotSetText(settingsStored_, divesStored_, divesTried_), std::current_exception(),
+                         "Save Dives");
+    }
 }
 
 // A log found damaged stops the save; the one message then says what went in before it

@@ -175,6 +175,7 @@ private:
     void Unload();
     // Shows a dive's failed store under message and keeps what it says of the save.
     void StoreFailed(const QString& message, const QString& title, std::exception_ptr failure);
+    void NumberStoredDives();
     void SayHowTheSaveEnded();
 
     quint8 mode_;

@@ -183,7 +183,10 @@ void DiveFrm::LoadSettings(RowId id)
         const db::Recordset& rs = *gv.rsDiveDCSettings;
         if (rs.EOF()) {
             grid.hide();
-            failed(QStringLiteral("has no settings row; it is shown without its settings."));
+            // A damaged index can hide the row.
+            const QString damaged = DamagedLogRefusal();
+            failed(damaged.isEmpty() ? QStringLiteral("has no settings row; it is shown without its settings.")
+                                     : QStringLiteral("is shown without its settings.\n") + damaged);
             return;
         }
         grid.show();
@@ -213,7 +216,8 @@ void DiveFrm::LoadSettings(RowId id)
         }
         ApplySettingsUnits(rs.Field(QStringLiteral("UNITS")), rs.Field(QStringLiteral("HOUR")));
     } catch (const std::exception& e) {
-        failed(QStringLiteral("could not be read: ") + QString::fromUtf8(e.what()));
+        grid.hide();
+        failed(QStringLiteral("is shown without its settings.\n") + ReadFailureText(e));
     }
 }
 

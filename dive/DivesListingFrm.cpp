@@ -3,6 +3,7 @@
 #include "dive/core/DivesListingModel.h"
 #include "shell/core/DiveCursor.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,10 +62,15 @@ void DivesListingFrm::hideEvent(QHideEvent* event)
 
 void DivesListingFrm::Grid_Click(int row)
 {
-    const RowId diveId = rows_->DiveId(row);
-    hide();
-    if (diveId >= 0)
-        PickDive(diveId);
+    // The dive picked is read from the log: a read that fails is said, and the dive shown stays.
+    ReadOrSay([this, row] {
+        const RowId diveId = rows_->DiveId(row);
+        hide();
+        if (diveId >= 0)
+            PickDive(diveId);
+        else
+            rows_->ThrowRowDamage();
+    });
 }
 
 } // namespace kvl

@@ -195,8 +195,9 @@ QWidget* DCFrm::MakeUtilities()
     SampleRateOpt = new ListBox(false, group);
     AddRow(*grid, QStringLiteral("Back Light Duration (Sec):"), BackLiteOpt);
     AddRow(*grid, QStringLiteral("Dive Sample Rate:"), SampleRateOpt);
-    connect(Model_Combo, &ListBox::Change, this, &DCFrm::Model_Combo_Click);
-    connect(Serial_Combo, &ListBox::Change, this, &DCFrm::Serial_Combo_Click);
+    // A choice reads the chosen unit's settings: a read that fails is said, and the form stays.
+    connect(Model_Combo, &ListBox::Change, this, [this] { ReadOrSay([this] { Model_Combo_Click(); }); });
+    connect(Serial_Combo, &ListBox::Change, this, [this] { ReadOrSay([this] { Serial_Combo_Click(); }); });
     connect(BackLiteOpt, &ListBox::Change, this, &DCFrm::BackLiteOpt_Click);
     connect(SampleRateOpt, &ListBox::Change, this, &DCFrm::SampleRateOpt_Click);
     return group;
@@ -454,8 +455,12 @@ void DCFrm::GetDefaultSetting()
 {
     rsSettings = OpenSettings(FactorySerial);
     if (rsSettings->EOF()) {
-        MsgBox(QStringLiteral("Manufacturer setting is not available for this PDC."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Warning"));
+        // Every log holds the factory set: a damaged one can hide it.
+        if (const QString damaged = DamagedLogRefusal(); !damaged.isEmpty())
+            MsgBox(damaged, MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+        else
+            MsgBox(QStringLiteral("Manufacturer setting is not available for this PDC."), MsgButtons::OK,
+                   MsgIcon::Exclamation, QStringLiteral("Warning"));
         return;
     }
     // The factory set has no legs of its own: the edited set's legs stay listed,

@@ -62,6 +62,12 @@ void MDI_MainFrm::SmartBar_ItemClick(const QString& key)
         MarkShownForm();   // the item clicked opens nothing
         return;
     }
+    if (!RunCommand([this, &key] { ShowSideBarForm(key); }))
+        MarkShownForm();
+}
+
+void MDI_MainFrm::ShowSideBarForm(const QString& key)
+{
     CommitDiveRecordEdit();
     if (!OpensWithoutDive(key) && NoCurrentDive()) {
         MarkShownForm();   // the item clicked opens nothing: it must not look chosen beside the form shown

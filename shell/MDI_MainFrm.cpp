@@ -9,6 +9,8 @@
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "platform/widgets/WorkGate.h"
+#include "shell/core/FormCode.h"
+#include "shell/core/FormTable.h"
 #include "shell/core/Global_Vars.h"
 #include "shell/core/LogCheck.h"
 #include "shell/core/MDI_Rules.h"
@@ -53,6 +55,18 @@ QWidget* FirstBox(QWidget& form)
             return box;
     return nullptr;
 }
+
+// Counts a command of the window's entries while it runs.
+class CommandNesting {
+public:
+    explicit CommandNesting(int& depth) : depth_(++depth) {}
+    ~CommandNesting() { --depth_; }
+    CommandNesting(const CommandNesting&) = delete;
+    CommandNesting& operator=(const CommandNesting&) = delete;
+
+private:
+    int& depth_;
+};
 
 } // namespace
 
@@ -146,6 +160,37 @@ bool MDI_MainFrm::CommandRefused()
     return false;
 }
 
+bool MDI_MainFrm::RunCommand(const std::function<void()>& command)
+{
+    if (commandDepth_ > 0) {
+        command();
+        return true;
+    }
+    const int noted = gv.ActiveFormID;
+    bool ran = false;
+    {
+        const CommandNesting nesting(commandDepth_);
+        ran = ReadOrSay(command);
+    }
+    if (!ran)
+        GoBackAfterFailedRead(noted);
+    return ran;
+}
+
+void MDI_MainFrm::GoBackAfterFailedRead(int noted)
+{
+    if (ChildFormInterface* half = ExistingForm(gv.ActiveFormID); half && !half->OnScreen()) {
+        half->Unload();
+        gv.ActiveFormID = FormCode::None;
+    }
+    if (const ChildFormInterface* shown = ExistingForm(noted); shown && shown->OnScreen()) {
+        gv.ActiveFormID = noted;
+        return;
+    }
+    const CommandNesting nesting(commandDepth_);   // said once: what fails on the way back is only logged
+    RunLogged(kvlUi(), "showing the form again", [this, noted] { RefreshChildForms(noted); });
+}
+
 void MDI_MainFrm::TellHeld(const QString& word)
 {
     qCInfo(kvlUi, "a command came while long work runs; it does not run");
@@ -215,7 +260,7 @@ void MDI_MainFrm::CreateMenus()
     const auto command = [this](auto run) {
         return [this, run] {
             if (!CommandRefused())
-                run();
+                RunCommand(run);
         };
     };
     QMenu* mnuFile = menuBar()->addMenu("&File");

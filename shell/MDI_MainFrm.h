@@ -98,12 +98,18 @@ public:
 
     // --- Tool bar commands ---------------------------------------------------------
     void SmartUI1_ItemClick(const QString& key);
+    // The tool bar's command of key, once the entry let it run.
+    void RunToolCommand(const QString& key);
     void SmartUI1_ItemTextChange(const QString& key, const QString& text);
+    // The units' switch to metric (or imperial), once the entry let it run.
+    void SwitchUnits(const QString& key, bool metric);
     // The window to drop down under the item ("LTD": the dives listing), or nullptr.
     QWidget* SmartUI1_ItemDropDown(const QString& key);
 
     // --- Side bar and child forms --------------------------------------------------
     void SmartBar_ItemClick(const QString& key);
+    // The side bar's form of key, once the entry let it come.
+    void ShowSideBarForm(const QString& key);
     // Side-bar key to form code; -1 for a key without a form.
     int SelectedForm(const QString& key) const;
     // Saves the form as closing it does and takes it away; false when the form keeps
@@ -165,6 +171,15 @@ private:
     // bar, close), which code may call as well as the diver: true when the gate holds the
     // command now (long work runs, and it was told); else a command starts.
     bool CommandRefused();
+    // Runs a command that came by one of the window's entries. A read of the log that
+    // fails on its road (a damaged log, a file gone) stops the road there: it is said
+    // once, as the log's refusal (ReadFailureText), and the window goes back to the form
+    // the command came from. False when the command stopped so. A command run from within
+    // another (a side-bar item a tool-bar command selects) leaves its failure to the outer.
+    bool RunCommand(const std::function<void()>& command);
+    // After a failed read: a form the command left half loaded goes, and the form noted
+    // as the command began comes back (a read that fails there too is only logged).
+    void GoBackAfterFailedRead(int noted);
     // How a command held by the gate is refused: the status bar, the screen reader, a beep.
     void TellHeld(const QString& word);
     QWidget* CreateChildArea(QWidget* parent);
@@ -202,6 +217,8 @@ private:
     // still holding it reads on, and its writes say that another program took its name.
     std::unique_ptr<db::Database> leftLog_;
     bool exiting_ = false;
+    // How many commands of the window's entries run now, one within another.
+    int commandDepth_ = 0;
     // Exit's own saves are running, and the diver chose to end without what waits.
     bool savingForExit_ = false;
     bool endUnsaved_ = false;

@@ -179,7 +179,10 @@ bool MDI_MainFrm::SaveFormsOnExit()
 void MDI_MainFrm::closeEvent(QCloseEvent* event)
 {
     // The title bar's close goes the exit road's way, unless long work runs.
-    if (exiting_ || (!CommandRefused() && mnuExit_Click())) {
+    bool ended = exiting_;
+    if (!ended && !CommandRefused())
+        RunCommand([this, &ended] { ended = mnuExit_Click(); });
+    if (ended) {
         MDIForm_Unload();
         event->accept();
     } else {

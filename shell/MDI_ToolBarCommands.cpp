@@ -81,11 +81,11 @@ std::vector<qint64> RunCommFrm(MDI_MainFrm& frm, quint8 mode)
         BusyScope transfer(QStringLiteral("Please close the transfer window first."), &comm);
         ShowModal(comm);
     }
+    frm.setWindowState(Qt::WindowMaximized);
     if (mode == WriteSettingsMode && !comm.SettingsWritten())
         gv.SelectedSerialNo = shownSerial;   // the form keeps the edits, for the next write to send
     else if (mode != DownloadMode)
         DCFrm::Instance().DC_InitAll();   // show the settings now stored
-    frm.setWindowState(Qt::WindowMaximized);
     return comm.StoredDives();
 }
 
@@ -115,20 +115,12 @@ void GoBackAfterRefusal(MDI_MainFrm& frm, int form)
 void AddDiveReading(MDI_MainFrm& frm, int noted);
 
 // A read of the log that fails on the road (the lifetime numbers the choice offers, the
-// list shown after) stops the road there, said as the log's refusal, and the window goes
-// back to the form it came from.
+// list shown after) stops the road there, as every command's (RunCommand).
 void AddDive(MDI_MainFrm& frm)
 {
     const int noted = gv.ActiveFormID;
-    if (!frm.CloseChildForm(noted))
-        return;
-    try {
+    if (frm.CloseChildForm(noted))
         AddDiveReading(frm, noted);
-    } catch (const db::DbError& error) {
-        MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
-        // Said once: a form that cannot be shown again either leaves only a warning.
-        RunLogged(kvlUi(), "showing the form again", [&frm, noted] { frm.RefreshChildForms(noted); });
-    }
 }
 
 void AddDiveReading(MDI_MainFrm& frm, int noted)
@@ -216,8 +208,11 @@ void DeleteDive(MDI_MainFrm& frm)
     const db::Value ltd = gv.DB->Scalar("SELECT LIFETIMEDIVENO FROM DIVEDATA WHERE DIVEID = ? ;", {id});
     if (DeleteDiveInfo(id)) {
         ForgetNewDive();
+        // The dive is gone whatever the numbers after it do: their failure says so.
         if (!ltd.IsNull())
-            ReIndexLTD(static_cast<qint32>(ltd.ToLong()));
+            WriteOrShow(QStringLiteral("Dive #%1 was deleted, but the lifetime dive numbers after it were not closed up.")
+                            .arg(ltd.ToLong()),
+                        [&ltd] { ReIndexLTD(static_cast<qint32>(ltd.ToLong())); }, QStringLiteral("Delete dive"));
     }
     ReopenDiveList();
     if (gv.rsDiveData->EOF()) {
@@ -239,6 +234,11 @@ void MDI_MainFrm::SmartUI1_ItemClick(const QString& key)
 {
     if (CommandRefused())
         return;
+    RunCommand([this, &key] { RunToolCommand(key); });
+}
+
+void MDI_MainFrm::RunToolCommand(const QString& key)
+{
     CommitDiveRecordEdit();
     switch (ToolCommandOfKey(key)) {
     case ToolCommand::Exit: mnuExit_Click(); break;
@@ -252,7 +252,8 @@ void MDI_MainFrm::SmartUI1_ItemClick(const QString& key)
     case ToolCommand::Manufacturing: DCFrm::Instance().GetDefaultSetting(); break;
     case ToolCommand::ReadSettings: RunCommFrm(*this, ReadSettingsMode); break;
     case ToolCommand::WriteSettings:
-        if (DCFrm::Instance().SaveSettings())   // nothing is written after a refused entry
+        // A log that takes no writes is said so before the form's entries are judged.
+        if (LogTakesWrites() && DCFrm::Instance().SaveSettings())   // nothing is written after a refused entry
             RunCommFrm(*this, WriteSettingsMode);
         break;
     case ToolCommand::OpenLog: OpenDiveLog(); break;
@@ -283,6 +284,11 @@ void MDI_MainFrm::SmartUI1_ItemTextChange(const QString& key, const QString& tex
         SmartUI1->Items(key).SetChecked(false);   // the units stay as they are
         return;
     }
+    RunCommand([this, &key, metric] { SwitchUnits(key, metric); });
+}
+
+void MDI_MainFrm::SwitchUnits(const QString& key, bool metric)
+{
     // The diver's and the companions' forms stay open through the switch; the
     // others save their edits in the old units, close and open again in the new ones.
     const int noted = gv.ActiveFormID;
@@ -308,8 +314,7 @@ QWidget* MDI_MainFrm::SmartUI1_ItemDropDown(const QString& key)
     if (key != QLatin1String("LTD") || CommandRefused())
         return nullptr;
     DivesListingFrm& listing = DivesListingFrm::Instance();
-    listing.Form_Load();
-    return &listing;
+    return RunCommand([&listing] { listing.Form_Load(); }) ? &listing : nullptr;
 }
 
 } // namespace kvl

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Logging.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/Units.h"
 
@@ -40,6 +41,7 @@ void DivesListingModel::Clear()
 {
     beginResetModel();
     read_.clear();
+    rowDamage_ = nullptr;
     modelNames_ = {};
     dives_.reset();
     endResetModel();
@@ -60,15 +62,27 @@ void DivesListingModel::ReadBlock(int first) const
         for (int row = first; row < end; ++row) {
             auto read = std::make_unique<Row>();
             const bool ok = RunLogged(kvlDb(), "reading a row of the dives listing", [&] {
-                dives_->SetAbsolutePosition(row);
-                read->diveId = dives_->Field("DIVEID").ToLong();
-                read->texts = DivesListingRow(*dives_, modelNames_.Name(dives_->Field("MODELID")));
+                try {
+                    dives_->SetAbsolutePosition(row);
+                    read->diveId = dives_->Field("DIVEID").ToLong();
+                    read->texts = DivesListingRow(*dives_, modelNames_.Name(dives_->Field("MODELID")));
+                } catch (const std::exception& error) {
+                    if (WriteFoundDamage(error))
+                        rowDamage_ = std::current_exception();
+                    throw;
+                }
             });
             if (!ok)
                 *read = Row{};   // a row gone from the log shows empty and picks nothing
             read_.insert(row, read.release());
         }
     });
+}
+
+void DivesListingModel::ThrowRowDamage() const
+{
+    if (rowDamage_)
+        std::rethrow_exception(rowDamage_);
 }
 
 RowId DivesListingModel::DiveId(int row) const

@@ -11,6 +11,7 @@
 #include <QCache>
 #include <QStringList>
 
+#include <exception>
 #include <memory>
 
 namespace kvl {
@@ -29,6 +30,9 @@ public:
     void Clear();
     // The DIVEID listed on row, or -1 when the row is gone from the log.
     RowId DiveId(int row) const;
+    // Throws why the last row found damaged could not be read (its read's error), for a
+    // road that needed the row; nothing when no row was found so since the last reload.
+    void ThrowRowDamage() const;
     // The row that lists the dive, or -1.
     int RowOf(RowId diveId) const;
 
@@ -52,6 +56,7 @@ private:
     std::unique_ptr<db::Recordset> dives_;
     mutable QCache<int, Row> read_{2000};
     mutable ModelNameCache modelNames_;
+    mutable std::exception_ptr rowDamage_;
 };
 
 } // namespace kvl

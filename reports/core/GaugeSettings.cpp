@@ -126,7 +126,7 @@ bool GaugeSettingsReady(qint32 modelId, qint32 serialNo)
 {
     if (!OpenSettings(modelId, serialNo)->EOF())
         return true;
-    MsgBox("User-defined set points data are missing. Could not print.", MsgButtons::OK, MsgIcon::Critical, "Error");
+    SaySetPointsMissing();
     return false;
 }
 

@@ -312,7 +312,7 @@ bool LogbookPageReady()
 {
     if (!OpenSetPoints()->EOF())
         return true;
-    MsgBox("User-defined set points data are missing. Could not print.", MsgButtons::OK, MsgIcon::Critical, "Error");
+    SaySetPointsMissing();
     return false;
 }
 

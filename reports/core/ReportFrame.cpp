@@ -1,7 +1,9 @@
 #include "reports/core/ReportFrame.h"
 
+#include "platform/dialogs/Dialogs.h"
 #include "platform/runtime/Runtime.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 
 namespace kvl {
 
@@ -153,6 +155,14 @@ QString NumberJoined(const db::Value& value)
 QString SingleJoined(float value)
 {
     return SingleToText(value).replace(QLatin1Char('.'), Runtime::DecimalSeparator());
+}
+
+void SaySetPointsMissing()
+{
+    const QString damaged = DamagedLogRefusal();
+    MsgBox(damaged.isEmpty() ? QStringLiteral("User-defined set points data are missing. Could not print.")
+                             : QStringLiteral("Could not print the report.\n") + damaged,
+           MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
 }
 
 } // namespace kvl

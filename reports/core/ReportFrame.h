@@ -81,4 +81,9 @@ QString PrintedValue(const db::Value& value);
 QString NumberJoined(const db::Value& value);
 QString SingleJoined(float value);
 
+// Refuses a report whose set points are missing: "User-defined set points data are
+// missing. Could not print.", or the log's damage when the log is found damaged (a
+// damaged index can hide the row).
+void SaySetPointsMissing();
+
 } // namespace kvl

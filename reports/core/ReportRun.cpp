@@ -5,6 +5,7 @@
 #include "reports/core/DivesList.h"
 #include "reports/core/GaugeSettings.h"
 #include "reports/core/PersonalInfo.h"
+#include "shell/core/LogCheck.h"
 
 #include <QLoggingCategory>
 
@@ -31,8 +32,9 @@ bool DrawReport(Printer& printer, const ReportJob& job, const WorkProgress& prog
 
 void SayReportFailed(const std::exception& error, const QString& what)
 {
-    const QString cause = db::ExplainFailure(lcReports(), error, qPrintable(what));
-    MsgBox("Could not print the report.\n" + cause, MsgButtons::OK, MsgIcon::Critical, "Print");
+    qCWarning(lcReports, "%s failed: %s", qPrintable(what), error.what());
+    // A read of the log names the log and its refusal, as every road says it.
+    MsgBox("Could not print the report.\n" + ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, "Print");
 }
 
 ReportJob DivesListJob()

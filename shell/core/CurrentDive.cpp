@@ -2,6 +2,7 @@
 
 #include "shell/core/DiveColumns.h"
 #include "shell/core/Global_Vars.h"
+#include "shell/core/LogCheck.h"
 #include "shell/core/Lookups.h"
 #include "shell/core/NameLookup.h"
 
@@ -11,12 +12,15 @@ namespace {
 
 quint64 loads = 0;
 
-// A column of the current row; Null when it cannot be read.
+// A column of the current row; Null when it cannot be read. A damaged log stops the
+// load: a dive shown empty would pass for one without values.
 db::Value Read(const db::Recordset& rs, const char* column)
 {
     try {
         return rs.Field(column);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (WriteFoundDamage(error))
+            throw;
         return {};
     }
 }
@@ -45,7 +49,7 @@ void LoadCurrentDive()
     if (!gv.rsDiveData || gv.rsDiveData->EOF() || gv.rsDiveData->BOF())
         return;
     const db::Recordset& rs = *gv.rsDiveData;
-    DiveDataRec& dive = gv.CurrentDive;
+    DiveDataRec dive = gv.CurrentDive;   // taken whole, or not at all when the log is damaged
     ++loads;
 
     for (const DiveColumn& column : DiveColumns())
@@ -54,6 +58,7 @@ void LoadCurrentDive()
 
     dive.LOCATIONNAME = CatalogName("Select * from LOCATIONS where LOCID = ? ;", dive.LOCID, "LOCATIONNAME");
     dive.DIVESITE = CatalogName("Select * from DIVESITES where SITEID = ? ;", dive.SITEID, "DIVESITE");
+    gv.CurrentDive = std::move(dive);
 }
 
 } // namespace kvl

@@ -93,11 +93,22 @@ bool DiveRecordLoadsOnShow()
 
 void MakeRowCurrent(int pos)
 {
-    gv.rsDiveData->SetAbsolutePosition(pos);
-    gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
-    ShowDiveCaption();
-    if (!DiveRecordLoadsOnShow())
-        LoadCurrentDive();
+    const int before = gv.rsDiveData->AbsolutePosition();
+    const RowId beforeId = gv.CurrentDiveID;
+    try {
+        gv.rsDiveData->SetAbsolutePosition(pos);
+        gv.CurrentDiveID = gv.rsDiveData->Field("DIVEID").ToLong();
+        ShowDiveCaption();
+        if (!DiveRecordLoadsOnShow())
+            LoadCurrentDive();
+    } catch (const db::DbError&) {
+        // A row that cannot be read leaves the dive shown the current one.
+        if (before >= 0)
+            gv.rsDiveData->SetAbsolutePosition(before);
+        gv.CurrentDiveID = beforeId;
+        RunLogged(kvlDb(), "showing the current dive's caption again", [] { ShowDiveCaption(); });
+        throw;
+    }
 }
 
 bool MakeDiveCurrent(RowId diveId)
@@ -151,7 +162,22 @@ bool SaveOpenSiteForm()
     return !siteForm || SaveFormChanges(gv.ActiveFormID);
 }
 
+namespace {
+
+bool PickDiveReading(RowId diveId);
+
+} // namespace
+
 bool PickDive(RowId diveId)
+{
+    bool picked = false;
+    ReadOrSay([&picked, diveId] { picked = PickDiveReading(diveId); });
+    return picked;
+}
+
+namespace {
+
+bool PickDiveReading(RowId diveId)
 {
     CommitDiveRecordEdit();
     const LeaveResult left = LeaveOpenDive();
@@ -165,5 +191,7 @@ bool PickDive(RowId diveId)
     CurrentMainWindowHooks().UpdateMDIInfo(false);
     return picked;
 }
+
+} // namespace
 
 } // namespace kvl

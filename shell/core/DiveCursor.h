@@ -30,7 +30,8 @@ bool SaveOpenSiteForm();
 // form's edits are saved; a refused record or write keeps the user where he is. A
 // dive that a query's list does not hold is found in the whole log: the list goes
 // back to every dive first. A dive no longer in the log is ignored. Otherwise the
-// dive becomes current and the open child form shows it; true then.
+// dive becomes current and the open child form shows it; true then. A read of the log
+// that fails on the way is said as the log's refusal (ReadOrSay); false then.
 bool PickDive(RowId diveId);
 
 } // namespace kvl

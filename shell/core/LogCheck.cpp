@@ -140,12 +140,27 @@ QString DamagedLogText(const QString& path)
     return QStringLiteral("\"%1\" is damaged, so nothing was written to it.").arg(QDir::toNativeSeparators(path));
 }
 
-QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried)
+namespace {
+
+// "The unit's settings and <stored> of <tried> dives", or "<stored> of <tried> dives".
+QString StoredByDownload(bool settingsStored, int stored, int tried)
 {
     const QString dives = QStringLiteral("%1 of %2 dives").arg(stored).arg(tried);
+    return settingsStored ? QStringLiteral("The unit's settings and ") + dives : dives;
+}
+
+} // namespace
+
+QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried)
+{
     return QStringLiteral("%1 were stored; the rest could not be written because \"%2\" is damaged.")
-        .arg(settingsStored ? QStringLiteral("The unit's settings and ") + dives : dives.at(0).toUpper() + dives.mid(1),
-             QDir::toNativeSeparators(path));
+        .arg(StoredByDownload(settingsStored, stored, tried), QDir::toNativeSeparators(path));
+}
+
+QString NumbersNotSetText(bool settingsStored, int stored, int tried)
+{
+    return QStringLiteral("%1 were stored, but their lifetime dive numbers were not set.")
+        .arg(StoredByDownload(settingsStored, stored, tried));
 }
 
 void CheckLogPages(db::Database& log)
@@ -672,6 +687,19 @@ QString ReadFailureText(const std::exception& error)
         return refusal;
     const QString cause = KnownFailureCause(error);
     return cause.isEmpty() ? QString::fromUtf8(error.what()) : cause;
+}
+
+void SayReadFailure(const std::exception& error)
+{
+    MsgBox(ReadFailureText(error), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Error"));
+}
+
+QString DamagedLogRefusal()
+{
+    if (!gv.DB || !gv.DB->IsOpen())
+        return {};
+    const QString refusal = OpenLogRefusal();
+    return refusal == DamagedLogText(gv.DB->Path()) ? refusal : QString();
 }
 
 bool WriteFoundDamage(const std::exception& error)

@@ -33,6 +33,11 @@ public:
 // because \"<path>\" is damaged." (without the settings when they were not stored).
 QString PartlyStoredText(const QString& path, bool settingsStored, int stored, int tried);
 
+// What a download says when its dives went in but their lifetime dive numbers could not
+// then be set: "The unit's settings and <stored> of <tried> dives were stored, but their
+// lifetime dive numbers were not set." (without the settings when they were not stored).
+QString NumbersNotSetText(bool settingsStored, int stored, int tried);
+
 // Checks the whole file of log; throws LogDamaged when a page is claimed twice, the
 // free list is broken, a page belongs to no one, or any table but the samples is
 // damaged, its index keys included. The reason goes to the kvl.db category.
@@ -127,6 +132,28 @@ QString WriteRefusalCause();
 // ShowWriteFailure words it (DamagedLogText where the file is damaged), else its reason;
 // never empty. Logs the failure.
 QString ReadFailureText(const std::exception& error);
+
+// Says a read of the log that failed, in the words of ReadFailureText, with the error icon.
+void SayReadFailure(const std::exception& error);
+
+// Runs read; when a read of the log fails on it, says so once (SayReadFailure) and
+// returns false. True when it ran through.
+template <class Read>
+bool ReadOrSay(Read&& read)
+{
+    try {
+        read();
+        return true;
+    } catch (const db::DbError& error) {
+        SayReadFailure(error);
+        return false;
+    }
+}
+
+// The open log's refusal as damaged (DamagedLogText), or empty when it is not found so.
+// For a read that found no row where the log must hold one: a damaged index can hide a
+// row without the read failing.
+QString DamagedLogRefusal();
 
 // True when error says the log is damaged: the guard's refusal (LogDamaged) or damage a
 // write met in the file. Nothing more is to be written to it, and its reads may fail.

@@ -80,6 +80,34 @@ TEST_F(CommFrmStoreTest, ALogFoundDamagedMidwaySaysWhatWasStored)
     EXPECT_EQ(Count("Select count(*) from DC_SETTINGS where DCSERIALNO = 10203"), 1);
 }
 
+// Fails each call as a write onto a full disk would.
+void FailAsOnAFullDisk(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_error_code(context, SQLITE_FULL);
+}
+
+// The dives went in, but their lifetime numbers cannot then be set (a dive of a later date
+// must move behind them): one message says what was stored, that the numbers were not
+// set and why; the dives stay stored.
+TEST_F(CommFrmStoreTest, NumbersThatCannotBeSetAfterTheDivesWentInAreSaidOnce)
+{
+    test::InsertRow(*gv.DB, "DIVEDATA", {{"LIFETIMEDIVENO", 1}, {"DIVEDATE", "2099/01/01"}, {"DIVETIME", "10:00"}});
+    ASSERT_EQ(sqlite3_create_function(gv.DB->Handle(), "fail_as_on_a_full_disk", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+                                      nullptr, FailAsOnAFullDisk, nullptr, nullptr),
+              SQLITE_OK);
+    CommFrm& f = Listed();
+    f.Cmd_ItemClick(CmdKey::SelectNew);
+    gv.DB->Execute("CREATE TEMP TRIGGER NUMBERS_FAIL BEFORE UPDATE OF LIFETIMEDIVENO ON main.DIVEDATA "
+                   "BEGIN SELECT fail_as_on_a_full_disk(); END");
+    dialogs.ExpectMsg("The unit's settings and 3 of 3 dives were stored, but their lifetime dive numbers were not "
+                      "set.\nThe disk is full.");
+    f.Cmd_ItemClick(CmdKey::SaveDives);
+    dialogs.VerifyAllUsed();
+    EXPECT_EQ(Status(), "Saving dives...completed.");
+    EXPECT_EQ(Count("Select count(*) from DIVEDATA"), 4);
+    EXPECT_EQ(f.StoredDives().size(), 3u);
+}
+
 // A full disk under the transfer: the log cannot grow, so the dives that do not fit in
 // its free pages fail to store; each says so with the disk full beneath, and no
 // dive is left half-written.

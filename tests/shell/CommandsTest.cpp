@@ -5,6 +5,7 @@
 #include "dive/DivesListingFrm.h"
 #include "dive/frmDate.h"
 #include "forms/ModalForms.h"
+#include "reports/Reports.h"
 #include "platform/widgets/SmartSideBar.h"
 #include "platform/widgets/SmartToolBar.h"
 #include "shell/core/DiveCursor.h"
@@ -39,6 +40,10 @@ void CommandsTest::SetUp()
             if (comm)
                 comm(*frm);
             return 0;
+        }
+        if (auto* choice = qobject_cast<PrintOption*>(&dialog); choice && printOption) {
+            printOption(*choice);
+            return choice->result();
         }
         ADD_FAILURE() << "unexpected window " << dialog.metaObject()->className();
         return 0;

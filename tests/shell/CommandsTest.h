@@ -1,6 +1,7 @@
 #pragma once
 // The main window over a fresh log of dives, with the modal windows played by the
-// test: the add-dive dialog through `addDive`, the download window through `comm`.
+// test: the add-dive dialog through `addDive`, the download window through `comm`, the
+// print choice through `printOption`.
 
 #include "dive/AddDiveOption.h"
 #include "tests/shell/core/ShellLogTest.h"
@@ -13,6 +14,7 @@
 
 namespace kvl {
 class CommFrm;
+class PrintOption;
 class MDI_MainFrm;
 class BarItem;
 }
@@ -61,6 +63,7 @@ protected:
 
     std::function<void(AddDiveOption&)> addDive;
     std::function<void(CommFrm&)> comm;
+    std::function<void(PrintOption&)> printOption;
     std::vector<int> commModes;
 };
 

@@ -172,4 +172,18 @@ void DamageRootPage(const QString& path, const QString& name, PageDamage damage)
     ASSERT_EQ(file.write(PageBytes(pages.size, damage)), pages.size);
 }
 
+namespace {
+constexpr qint64 kChangeCounterOffset = 24;   // in the file header
+} // namespace
+
+void MarkFileChanged(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    uchar counter[4];
+    qToBigEndian(ReadNumber(file, kChangeCounterOffset) + 1, counter);
+    ASSERT_TRUE(file.seek(kChangeCounterOffset));
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(counter), 4), 4);
+}
+
 } // namespace kvl::test

@@ -32,4 +32,8 @@ void OverrunIndexKey(const QString& path, const QString& name);
 // the log at path. The database must not be open in a connection that keeps its pages.
 void DamageRootPage(const QString& path, const QString& name, PageDamage damage);
 
+// Moves the change counter of the log's header on, as another connection's write does:
+// a connection that has the log open reads its pages from the file again, damage and all.
+void MarkFileChanged(const QString& path);
+
 } // namespace kvl::test
