@@ -417,19 +417,23 @@ void RequireDatabaseFile(const QString& path)
         throw DbError(SQLITE_NOTADB, "file is not a database: " + path);
 }
 
+int OpenFlags(OpenMode mode)
+{
+    return mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::Open(const QString& path, OpenMode mode)
 {
     RequireDatabaseFile(path);
-    return Opened(OpenConnection(path, mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE),
-                  path);
+    return Opened(OpenConnection(path, OpenFlags(mode)), path);
 }
 
-std::unique_ptr<Database> Database::OpenWatched(const QString& path, ReadWatch& watch)
+std::unique_ptr<Database> Database::OpenWatched(const QString& path, ReadWatch& watch, OpenMode mode)
 {
     RequireDatabaseFile(path);
-    return Opened(OpenWatchedConnection(path, watch), path);
+    return Opened(OpenWatchedConnection(path, watch, OpenFlags(mode)), path);
 }
 
 std::unique_ptr<Database> Database::Opened(std::shared_ptr<Connection> conn, const QString& path)

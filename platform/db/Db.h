@@ -139,10 +139,10 @@ public:
     // The file keeps SQLite's rollback journal, so a copy of the file alone is a backup.
     // A file opened ReadOnly refuses every write.
     static std::unique_ptr<Database> Open(const QString& path, OpenMode mode = OpenMode::ReadWrite);
-    // Opens an existing file for reading and writing as Open does, its reads of the file
-    // counted by watch, which can also stop them (platform/db/ReadWatch.h); watch must
-    // outlive the database.
-    static std::unique_ptr<Database> OpenWatched(const QString& path, ReadWatch& watch);
+    // Opens an existing file as Open does, its reads of the file counted by watch, which
+    // can also stop them (platform/db/ReadWatch.h); watch must outlive the database.
+    static std::unique_ptr<Database> OpenWatched(const QString& path, ReadWatch& watch,
+                                                 OpenMode mode = OpenMode::ReadWrite);
     // Creates (or opens) a file; used by the build's template maker and by tests.
     static std::unique_ptr<Database> Create(const QString& path);
 

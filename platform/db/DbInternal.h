@@ -46,8 +46,9 @@ class ReadWatch;
 // A connection to the file at path (an URI with SQLITE_OPEN_URI), through the named
 // file layer (nullptr: the default one), with the handle's settings every connection has.
 std::shared_ptr<Connection> OpenConnection(const QString& path, int flags, const char* vfs = nullptr);
-// A read-write connection to the file at path whose reads of it go through watch.
-std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch);
+// A connection (flags: SQLITE_OPEN_READONLY or _READWRITE) to the file at path whose
+// reads of it go through watch.
+std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch, int flags);
 
 class Statement;
 // One step of stmt on conn; a writing statement is counted in writesBegun, and in

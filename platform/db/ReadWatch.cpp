@@ -132,12 +132,12 @@ void RegisterWatchedVfs()
 
 } // namespace
 
-std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch)
+std::shared_ptr<Connection> OpenWatchedConnection(const QString& path, ReadWatch& watch, int flags)
 {
     RegisterWatchedVfs();
     QUrl uri = QUrl::fromLocalFile(path);
     uri.setQuery(QString("%1=%2").arg(kWatchParameter).arg(quintptr(&watch)));
-    return OpenConnection(uri.toString(QUrl::FullyEncoded), SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, kVfsName);
+    return OpenConnection(uri.toString(QUrl::FullyEncoded), flags | SQLITE_OPEN_URI, kVfsName);
 }
 
 } // namespace kvl::db

@@ -6,6 +6,11 @@
 // counts the pages it reads from its database file, and a stop makes its next read of
 // that file fail: the statement then ends with an I/O error and SQLite rolls its
 // transaction back, leaving the file as it was.
+//
+// The pages read are also the one measure of how far a whole-file check has come: SQLite's
+// progress handler is called there (about 1,200 times a second of a quick_check, at no
+// cost to be seen), but it counts steps of SQLite's program, whose number is not known
+// before the check has run.
 
 #include <QtGlobal>
 

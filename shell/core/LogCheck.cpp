@@ -1,5 +1,6 @@
 #include "shell/core/LogCheck.h"
 
+#include "platform/db/ReadWatch.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/folders/FileId.h"
 #include "platform/runtime/Logging.h"
@@ -26,7 +27,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -243,37 +243,22 @@ public:
         return verdict_;
     }
 
-    // How far the check has come, by what its thread has read: the whole check reads
-    // about kReadsPerFileByte bytes for each byte of the file (measured on logs of a few
-    // to 80,000 dives). Never done before the verdict is in.
+    // How far the check has come, by the pages its connection has read of the file: the
+    // whole check reads at most about kReadsPerFilePage pages for each page of the file
+    // (measured: 1.45 on a log of a few dives, 1.8 on 2,000 dives, 1.75 on 8,000). Never
+    // done before the verdict is in.
     CheckProgress Progress()
     {
         std::lock_guard lock(mutex_);
-        const qint64 total = std::max<qint64>(1, qint64(double(size_) * kReadsPerFileByte));
-        const pid_t thread = thread_id_.load();
+        const qint64 total = std::max<qint64>(1, qint64(double(size_) * kReadsPerFilePage));
         if (done_)
             return {total, total};
-        if (thread == 0)
-            return {0, total};
-        return {std::clamp<qint64>(BytesRead(thread) - readBefore_.load(), 0, total - 1), total};
+        return {std::clamp<qint64>(watch_.PagesRead() * pageSize_.load(), 0, total - 1), total};
     }
 
 private:
-    // What the thread has read from files so far (its "rchar"); 0 when it cannot be told.
-    static qint64 BytesRead(pid_t thread)
-    {
-        QFile io(QStringLiteral("/proc/self/task/%1/io").arg(thread));
-        if (!io.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray first = io.readLine();   // "rchar: <bytes>"
-        return first.startsWith("rchar:") ? first.mid(6).trimmed().toLongLong() : 0;
-    }
-
     void Run()
     {
-        const pid_t thread = pid_t(::syscall(SYS_gettid));
-        readBefore_ = BytesRead(thread);
-        thread_id_ = thread;
         PageVerdict verdict = Check();
         if (verdict.ran && !NamesItsFile())
             verdict = {false, kNameTaken};
@@ -288,7 +273,8 @@ private:
         try {
             if (!NamesItsFile())
                 return {false, kNameTaken};
-            const auto log = db::Database::Open(path_, db::OpenMode::ReadOnly);
+            const auto log = db::Database::OpenWatched(path_, watch_, db::OpenMode::ReadOnly);
+            pageSize_ = log->Scalar("PRAGMA page_size ;").ToLong();
             if (!Attach(log->Handle()))
                 return {false, QStringLiteral("stopped")};
             struct Detach {
@@ -314,12 +300,12 @@ private:
     }
 
     static constexpr char kNameTaken[] = "another file took its name";
-    static constexpr double kReadsPerFileByte = 1.8;
+    static constexpr double kReadsPerFilePage = 1.8;
     const QString path_;
     const std::optional<FileId> file_;
     const qint64 size_ = QFileInfo(path_).size();
-    std::atomic<pid_t> thread_id_ = 0;
-    std::atomic<qint64> readBefore_ = 0;
+    db::ReadWatch watch_;
+    std::atomic<qint64> pageSize_ = 0;
     std::mutex mutex_;
     std::condition_variable finished_;
     sqlite3* handle_ = nullptr;
