@@ -56,6 +56,11 @@ QWidget* FirstBox(QWidget& form)
     return nullptr;
 }
 
+CancelButton CancelButtonOf(MainWindowHooks::Cancel cancel)
+{
+    return cancel == MainWindowHooks::Cancel::Offered ? CancelButton::Shown : CancelButton::None;
+}
+
 // Counts a command of the window's entries while it runs.
 class CommandNesting {
 public:
@@ -455,14 +460,14 @@ void MDI_MainFrm::SelectSideBarItem(const QString& key)
 void MDI_MainFrm::RunWithProgress(const QString& title, const QString& label, Cancel cancel,
                                   const std::function<void(const WorkProgress&)>& work)
 {
-    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    ProgressWindow progress(this, title, label, CancelButtonOf(cancel));
     work(progress.Step());
 }
 
 void MDI_MainFrm::RunElsewhere(const QString& title, const QString& label, Cancel cancel,
                                const std::function<void(const WorkProgress&)>& work)
 {
-    ProgressWindow progress(this, title, label, cancel == Cancel::Offered ? CancelButton::Shown : CancelButton::None);
+    ProgressWindow progress(this, title, label, CancelButtonOf(cancel));
     if (!progress.RunElsewhere(work))
         throw WorkStopped();
 }
